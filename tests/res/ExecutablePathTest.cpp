@@ -38,13 +38,15 @@ class ExecutablePathOfCopy : public testing::TestWithParam<CopyLayout> {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "res-exe-XXXXXX").string();
+        // Beside the test binary: that file system is known to allow running programs.
+        const fs::path self = fs::read_symlink("/proc/self/exe");
+        std::string pattern = (self.parent_path() / "res-exe-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root_ = fs::canonical(pattern);
         const fs::path folder = root_ / GetParam().folder;
         fs::create_directories(folder);
         copy_ = (folder / GetParam().file).string();
-        fs::copy_file(fs::read_symlink("/proc/self/exe"), copy_);
+        fs::copy_file(self, copy_);
         fs::permissions(copy_, fs::perms::owner_all);
     }
 

@@ -128,11 +128,14 @@ TEST(ResResolverResolves, EscapingNames)
 TEST(ResResolverResolves, Malformed)
 {
     expectResolves({fails("", Failure::Malformed), fails("res:", Failure::Malformed),
-                    fails("res://", Failure::Malformed), fails("res:" + exe + "/p0", Failure::Malformed),
+                    fails("res://", Failure::Malformed),
+                    fails("res:" + exe + "/p0", Failure::Malformed),
                     fails("file://" + exe + "/p0", Failure::Malformed),
                     fails("resx://" + exe + "/p0", Failure::Malformed),
-                    fails(base + "/p0%", Failure::Malformed), fails(base + "/p0%3", Failure::Malformed),
-                    fails(base + "/%zz", Failure::Malformed), fails(base + "/%-1p0", Failure::Malformed),
+                    fails(base + "/p0%", Failure::Malformed),
+                    fails(base + "/p0%3", Failure::Malformed),
+                    fails(base + "/%zz", Failure::Malformed),
+                    fails(base + "/%-1p0", Failure::Malformed),
                     fails("res:///opt/book%2/Mirandolia/p0", Failure::Malformed),
                     fails(base + "/p0?x=1", Failure::Malformed),
                     fails(base + "/p0?", Failure::Malformed),
@@ -193,12 +196,10 @@ TEST(ResResolverRoundTrip, BrowserFormOfAnAwkwardAddress)
 {
     // What the scheme handler gets for a book in "/tmp/My Books/Книга #1/100%".
     const std::string path = "/tmp/My Books/Книга #1/100%/Mirandolia";
-    EXPECT_EQ(WebKitAddressForm::encode(ResAddress::forDocument(path, "p0")),
-              "res:///tmp/My%20Books/%D0%9A%D0%BD%D0%B8%D0%B3%D0%B0%20%231/100%25/Mirandolia/p0");
-    expectDocument(makeResolver().resolve(
-                       "res:///tmp/My%20Books/%D0%9A%D0%BD%D0%B8%D0%B3%D0%B0%20%231/100%25/Mirandolia/p0",
-                       path),
-                   "P0");
+    const std::string browserForm =
+        "res:///tmp/My%20Books/%D0%9A%D0%BD%D0%B8%D0%B3%D0%B0%20%231/100%25/Mirandolia/p0";
+    EXPECT_EQ(WebKitAddressForm::encode(ResAddress::forDocument(path, "p0")), browserForm);
+    expectDocument(makeResolver().resolve(browserForm, path), "P0");
 }
 
 TEST(ResResolverCatalogue, RefusesNamesThatCannotBeAddressedOrCollide)
