@@ -1,0 +1,16 @@
+#pragma once
+#include <webkit/webkit.h>
+
+// Serves the executable's own HTML documents to WebKit under res: addresses.
+class ResScheme {
+public:
+    // Registers the scheme on the context and marks it local and display-isolated, so that
+    // no web page can frame, fetch, script, redirect to or navigate into the documents.
+    static void install(WebKitWebContext* context);
+
+    // How many requests the handler has answered; for tests that check nothing else reached it.
+    static unsigned requestsSeen();
+
+private:
+    static void handle(WebKitURISchemeRequest* request, gpointer);
+};

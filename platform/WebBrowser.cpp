@@ -1,0 +1,88 @@
+#include "WebBrowser.h"
+
+#include <stdexcept>
+
+#include <gtkmm/widget.h>
+#include <gtkmm/window.h>
+
+#include "BrowserError.h"
+#include "ResScheme.h"
+
+namespace {
+constexpr std::uint32_t InvalidArgument = 0x80070057;
+
+// The program's one web context: res: registered before any view can load.
+WebKitWebContext* sharedContext()
+{
+    static GObjectHolder<WebKitWebContext> context = [] {
+        GObjectHolder<WebKitWebContext> created(webkit_web_context_new());
+        ResScheme::install(created.get());
+        return created;
+    }();
+    return context.get();
+}
+
+// Cookies, cache and storage live in memory only and end with the run.
+WebKitNetworkSession* sharedSession()
+{
+    static GObjectHolder<WebKitNetworkSession> session(webkit_network_session_new_ephemeral());
+    return session.get();
+}
+}  // namespace
+
+WebBrowser::WebBrowser()
+{
+    auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(), "network-session",
+                              sharedSession(), nullptr);
+    if (!view) throw std::runtime_error("The web view cannot be created");
+    view_ = GObjectHolder<WebKitWebView>(WEBKIT_WEB_VIEW(view));
+
+    WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+    contextMenuId_ = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(contextMenuThunk), this);
+    // The browser area shows no hints of its own.
+    tooltipId_ = g_signal_connect(view_.get(), "query-tooltip", G_CALLBACK(queryTooltipThunk), this);
+}
+
+WebBrowser::~WebBrowser()
+{
+    g_signal_handler_disconnect(view_.get(), contextMenuId_);
+    g_signal_handler_disconnect(view_.get(), tooltipId_);
+}
+
+Gtk::Widget& WebBrowser::widget()
+{
+    return *Glib::wrap(GTK_WIDGET(view_.get()));
+}
+
+void WebBrowser::Navigate(const std::string& address)
+{
+    if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr))
+        throw BrowserError("The address is not valid: " + address, InvalidArgument);
+    webkit_web_view_load_uri(view_.get(), address.c_str());
+}
+
+void WebBrowser::Print(Gtk::Window& parent)
+{
+    GObjectHolder<WebKitPrintOperation> operation(webkit_print_operation_new(view_.get()));
+    webkit_print_operation_run_dialog(operation.get(), parent.gobj());
+}
+
+void WebBrowser::onContextMenu(std::function<void()> handler)
+{
+    contextMenu_ = std::move(handler);
+}
+
+gboolean WebBrowser::contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self)
+{
+    auto* browser = static_cast<WebBrowser*>(self);
+    if (browser->contextMenu_) browser->contextMenu_();
+    return TRUE;  // never WebKit's own menu
+}
+
+gboolean WebBrowser::queryTooltipThunk(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer)
+{
+    return FALSE;
+}

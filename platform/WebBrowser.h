@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include <webkit/webkit.h>
+
+#include "Browser.h"
+#include "GObjectHolder.h"
+
+namespace Gtk { class Widget; }
+
+// The browser area: one WebKit web view in the program's one web context, with the
+// program's documents served under res: and nothing kept between runs.
+class WebBrowser : public Browser {
+public:
+    // Throws std::runtime_error when the web view cannot be created.
+    WebBrowser();
+    ~WebBrowser() override;
+    WebBrowser(const WebBrowser&) = delete;
+    WebBrowser& operator=(const WebBrowser&) = delete;
+
+    Gtk::Widget& widget();
+
+    void Navigate(const std::string& address) override;
+    void Print(Gtk::Window& parent) override;
+
+    // Called instead of WebKit's own context menu.
+    void onContextMenu(std::function<void()> handler);
+
+    WebKitWebView* view() const { return view_.get(); }
+
+private:
+    static gboolean contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
+    static gboolean queryTooltipThunk(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
+
+    GObjectHolder<WebKitWebView> view_;
+    std::function<void()> contextMenu_;
+    gulong contextMenuId_ = 0, tooltipId_ = 0;
+};

@@ -1,0 +1,114 @@
+#include "ControlHost.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <gtkmm/snapshot.h>
+
+#include "AlignLayout.h"
+
+ControlHost::ControlHost()
+{
+    set_overflow(Gtk::Overflow::HIDDEN);
+}
+
+ControlHost::~ControlHost()
+{
+    for (auto& child : children_) child.widget->unparent();
+}
+
+void ControlHost::add(Gtk::Widget& child, const Rect& bounds, Align align, bool autoSize)
+{
+    children_.push_back({&child, bounds, align, autoSize, bounds});
+    child.set_parent(*this);
+}
+
+ControlHost::Child* ControlHost::find(const Gtk::Widget& widget)
+{
+    for (auto& child : children_)
+        if (child.widget == &widget) return &child;
+    throw std::logic_error("not a child of this host");
+}
+
+const ControlHost::Child* ControlHost::find(const Gtk::Widget& widget) const
+{
+    return const_cast<ControlHost*>(this)->find(widget);
+}
+
+int ControlHost::childWidth(const Gtk::Widget& child) const { return find(child)->bounds.width; }
+
+void ControlHost::setChildWidth(const Gtk::Widget& child, int width)
+{
+    find(child)->bounds.width = width;
+    queue_allocate();
+}
+
+Rect ControlHost::childPlacement(const Gtk::Widget& child) const { return find(child)->placed; }
+
+void ControlHost::setBackground(Colour colour)
+{
+    background_ = colour;
+    queue_draw();
+}
+
+void ControlHost::setNaturalSize(int width, int height)
+{
+    naturalWidth_ = width;
+    naturalHeight_ = height;
+    queue_resize();
+}
+
+Gtk::SizeRequestMode ControlHost::get_request_mode_vfunc() const
+{
+    return Gtk::SizeRequestMode::CONSTANT_SIZE;
+}
+
+void ControlHost::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
+                                int& minimumBaseline, int& naturalBaseline) const
+{
+    // Children never constrain the host: it clips them instead.
+    minimum = 0;
+    natural = orientation == Gtk::Orientation::HORIZONTAL ? naturalWidth_ : naturalHeight_;
+    minimumBaseline = naturalBaseline = -1;
+}
+
+void ControlHost::size_allocate_vfunc(int width, int height, int)
+{
+    std::vector<AlignLayout::Child> request;
+    request.reserve(children_.size());
+    for (const auto& child : children_) request.push_back({child.align, child.bounds});
+    const auto placed = AlignLayout::arrange(width, height, request);
+
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        auto& child = children_[i];
+        Rect r = placed[i];
+        int minW = 0, natW = 0, minH = 0, natH = 0, ignore = 0;
+        child.widget->measure(Gtk::Orientation::HORIZONTAL, -1, minW, natW, ignore, ignore);
+        if (child.autoSize) r.width = natW;
+        child.widget->measure(Gtk::Orientation::VERTICAL, r.width, minH, natH, ignore, ignore);
+        if (child.autoSize) r.height = natH;
+        // A child is never squeezed below its minimum; the host clips what sticks out.
+        r.width = std::max({r.width, minW, 0});
+        r.height = std::max({r.height, minH, 0});
+        child.placed = r;
+        if (child.widget->get_visible())
+            child.widget->size_allocate(Gtk::Allocation(r.left, r.top, r.width, r.height), -1);
+    }
+}
+
+void ControlHost::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
+{
+    const int width = get_width(), height = get_height();
+    if (width > 0 && height > 0) {
+        auto cr = snapshot->append_cairo(Gdk::Rectangle(0, 0, width, height));
+        if (background_ != ParentColour) {
+            cr->set_source_rgb(((background_ >> 16) & 0xFF) / 255.0, ((background_ >> 8) & 0xFF) / 255.0,
+                               (background_ & 0xFF) / 255.0);
+            cr->paint();
+        }
+        drawDecoration(cr, width, height);
+    }
+    Gtk::Widget::snapshot_vfunc(snapshot);
+}
+
+void ControlHost::drawDecoration(const Cairo::RefPtr<Cairo::Context>&, int, int) {}

@@ -1,0 +1,43 @@
+#include "ErrorBox.h"
+
+#include <list>
+
+#include <glibmm/main.h>
+#include <gtkmm/messagedialog.h>
+
+#include "ErrorText.h"
+
+namespace {
+std::list<std::unique_ptr<Gtk::MessageDialog>>& boxes()
+{
+    static std::list<std::unique_ptr<Gtk::MessageDialog>> open;
+    return open;
+}
+}  // namespace
+
+void ErrorBox::show(Gtk::Window* parent, const std::string& title, const std::string& description)
+{
+    auto box = std::make_unique<Gtk::MessageDialog>(ErrorText::forErrorBox(description), false,
+                                                    Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
+    if (parent) box->set_transient_for(*parent);
+    box->set_title(title);
+    box->set_hide_on_close(true);
+    auto* raw = box.get();
+    raw->signal_response().connect([raw](int) {
+        raw->hide();
+        // Freed after the signal has returned.
+        Glib::signal_idle().connect_once([raw] {
+            boxes().remove_if([raw](const auto& held) { return held.get() == raw; });
+        });
+    });
+    boxes().push_back(std::move(box));
+    raw->show();
+}
+
+std::vector<std::string> ErrorBox::openTexts()
+{
+    std::vector<std::string> texts;
+    for (const auto& box : boxes())
+        if (box->get_visible()) texts.push_back(box->property_text().get_value());
+    return texts;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gtk { class MessageDialog; class Window; }
+
+// The standard error box: an error icon, one OK button, the application title as its title
+// and the failure's description. The program carries on while it is open.
+class ErrorBox {
+public:
+    static void show(Gtk::Window* parent, const std::string& title, const std::string& description);
+    // The boxes open now; tests read their texts.
+    static std::vector<std::string> openTexts();
+};

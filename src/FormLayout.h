@@ -1,0 +1,23 @@
+#pragma once
+#include <array>
+
+#include "LayoutTypes.h"
+
+// The main window's layout description: every element with its kind, parent, place,
+// colours, edge, font, text, hint, cursor and visibility, in creation order.
+// Later siblings lie above earlier ones.
+namespace FormLayout {
+
+extern const FormSpec Form1;
+
+extern const ElementSpec Panel1, Panel3, WebBrowser1, Panel6, Memo1, Panel2, Label1, Label2,
+    Label3, Label4, Image2, Shape1, Label9, GroupBox1, Label5, Label6, enter, Label8, Label10,
+    Label11, Label7;
+
+inline constexpr std::size_t ElementCount = 21;
+const std::array<const ElementSpec*, ElementCount>& elements();
+
+inline constexpr const char* PopupMenu1Item = "В НАЧАЛО";  // N7
+inline constexpr int Timer1Interval = 7;                   // milliseconds
+
+}  // namespace FormLayout

@@ -1,0 +1,71 @@
+#include "FormStyle.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "FormLayout.h"
+
+namespace {
+const ElementSpec* byName(const char* name)
+{
+    for (const auto* spec : FormLayout::elements())
+        if (std::strcmp(spec->name, name) == 0) return spec;
+    return nullptr;
+}
+
+Colour backgroundOf(const ElementSpec& spec)
+{
+    if (spec.background != ParentColour) return spec.background;
+    const auto* parent = byName(spec.parent);
+    return parent ? backgroundOf(*parent) : FormLayout::Form1.background;
+}
+
+std::string hex(Colour colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", colour & 0xFFFFFF);
+    return text;
+}
+
+std::string fontRules(const Font& font, const Scaling& scaling)
+{
+    std::string rules = "font-family: " + FormStyle::families(font.family) + ";";
+    rules += " font-size: " + std::to_string(scaling.fontHeight(font.pixelHeight)) + "px;";
+    rules += font.bold ? " font-weight: bold;" : " font-weight: normal;";
+    rules += font.italic ? " font-style: italic;" : " font-style: normal;";
+    rules += font.underline ? " text-decoration: underline;" : " text-decoration: none;";
+    return rules;
+}
+}  // namespace
+
+std::string FormStyle::families(const char* face)
+{
+    // DejaVu Sans keeps close to Verdana's widths, and stands in for the old bitmap face too.
+    return std::string("\"") + (face ? face : "Verdana") + "\", \"DejaVu Sans\", sans-serif";
+}
+
+std::string FormStyle::css(const Scaling& scaling)
+{
+    std::string css;
+    for (const auto* spec : FormLayout::elements()) {
+        if (!spec->font.family) continue;
+        const std::string colours = " color: " + hex(spec->textColour) + ";";
+        switch (spec->kind) {
+        case ElementKind::Label:
+        case ElementKind::Memo:
+            css += "#" + std::string(spec->name) + " {" + colours + " background-color: " +
+                   hex(backgroundOf(*spec)) + "; " + fontRules(spec->font, scaling) + " }\n";
+            break;
+        case ElementKind::Panel:
+            css += "#" + std::string(spec->name) + " > label {" + colours + " " + fontRules(spec->font, scaling) + " }\n";
+            break;
+        case ElementKind::GroupBox:
+            css += "#" + std::string(spec->name) + " > label {" + colours + " background-color: " +
+                   hex(backgroundOf(*spec)) + "; padding: 0 1px; " + fontRules(spec->font, scaling) + " }\n";
+            break;
+        default:
+            break;
+        }
+    }
+    return css;
+}

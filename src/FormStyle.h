@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "Scaling.h"
+
+// The window's stylesheet, written from the layout description: each element's font,
+// text colour and background.
+class FormStyle {
+public:
+    static std::string css(const Scaling& scaling);
+    // Font families to try in turn for a face that may not be installed.
+    static std::string families(const char* face);
+};

@@ -1,0 +1,50 @@
+#include "GroupFrame.h"
+
+namespace {
+constexpr int CaptionLeft = 8;
+}
+
+GroupFrame::GroupFrame(const ElementSpec& spec)
+{
+    set_name(spec.name);
+    caption_.set_text(spec.text);
+    caption_.set_can_target(false);
+    caption_.set_parent(*this);
+
+    drag_ = Gtk::GestureClick::create();
+    drag_->set_button(GDK_BUTTON_PRIMARY);
+    drag_->signal_pressed().connect([this](int, double x, double y) {
+        if (pick(x, y) != this) return;  // presses on the labels inside are theirs
+        set_cursor("no-drop");
+    });
+    drag_->signal_released().connect([this](int, double, double) { set_cursor(restCursor_); });
+    drag_->signal_stopped().connect([this] { set_cursor(restCursor_); });
+    add_controller(drag_);
+    restCursor_ = spec.handCursor ? "pointer" : "";
+}
+
+GroupFrame::~GroupFrame() { caption_.unparent(); }
+
+void GroupFrame::size_allocate_vfunc(int width, int height, int baseline)
+{
+    ControlHost::size_allocate_vfunc(width, height, baseline);
+    int minW = 0, natW = 0, minH = 0, natH = 0, ignore = 0;
+    caption_.measure(Gtk::Orientation::HORIZONTAL, -1, minW, natW, ignore, ignore);
+    caption_.measure(Gtk::Orientation::VERTICAL, natW, minH, natH, ignore, ignore);
+    caption_.size_allocate(Gtk::Allocation(CaptionLeft, 0, natW, natH), -1);
+}
+
+void GroupFrame::drawDecoration(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height)
+{
+    int minH = 0, natH = 0, ignore = 0;
+    caption_.measure(Gtk::Orientation::VERTICAL, -1, minH, natH, ignore, ignore);
+    const double top = natH / 2 + 0.5;
+    // Etched: a shadow line with a highlight line one pixel below and to the right.
+    cr->set_line_width(1);
+    cr->set_source_rgb(0x80 / 255.0, 0x80 / 255.0, 0x80 / 255.0);
+    cr->rectangle(0.5, top, width - 2, height - top - 1.5);
+    cr->stroke();
+    cr->set_source_rgb(1, 1, 1);
+    cr->rectangle(1.5, top + 1, width - 2, height - top - 1.5);
+    cr->stroke();
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <gtkmm/gestureclick.h>
+#include <gtkmm/label.h>
+
+#include "ControlHost.h"
+
+// A group frame: an etched rectangle with its caption on the top edge. A left press on
+// the frame itself starts a drag that can be dropped nowhere: the pointer shows the
+// no-drop cursor until the button is released, and the release does nothing.
+class GroupFrame : public ControlHost {
+public:
+    explicit GroupFrame(const ElementSpec& spec);
+    ~GroupFrame() override;
+
+protected:
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+    void drawDecoration(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) override;
+
+private:
+    Gtk::Label caption_;
+    Glib::RefPtr<Gtk::GestureClick> drag_;
+    Glib::ustring restCursor_;
+};

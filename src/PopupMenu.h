@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+
+#include <giomm/simpleactiongroup.h>
+#include <gtkmm/popovermenu.h>
+
+// A context menu of one item, opened with its top-left corner at a point.
+class PopupMenu {
+public:
+    PopupMenu(const char* itemLabel, std::function<void()> onItem);
+    ~PopupMenu();
+
+    // The widget the menu is anchored to; coordinates of popupAt are relative to it.
+    void attach(Gtk::Widget& anchor);
+    void popupAt(double x, double y);
+    void close();
+    bool open() const;
+
+private:
+    Gtk::PopoverMenu popover_;
+    Glib::RefPtr<Gio::SimpleActionGroup> actions_;
+    Gtk::Widget* anchor_ = nullptr;
+};

@@ -1,0 +1,74 @@
+// The program's entry: starts the application, creates the main window and runs the loop
+// until the window closes. No command-line argument is read.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include <glibmm/exceptionhandler.h>
+#include <gtkmm/application.h>
+#include <gtkmm/icontheme.h>
+
+#include "AppTitle.h"
+#include "BuildSettings.h"
+#include "ErrorBox.h"
+#include "TForm1.h"
+#include "platform/ExecutablePath.h"
+
+namespace {
+std::string applicationTitle()
+{
+    try {
+        return AppTitle::fromExecutablePath(ExecutablePath::current());
+    } catch (const std::exception&) {
+        return "Mirandolia";
+    }
+}
+}  // namespace
+
+int main(int, char* argv[])
+{
+    const std::string title = applicationTitle();
+    if (!gtk_init_check()) {
+        std::fprintf(stderr, "%s: cannot open the display; the book needs a graphical desktop.\n", title.c_str());
+        return 1;
+    }
+    Glib::set_application_name(title);
+    auto app = Gtk::Application::create(BOOK_APPLICATION_ID, Gio::Application::Flags::NON_UNIQUE);
+    std::unique_ptr<TForm1> form;
+
+    // Every failure that leaves a handler ends here: the error box, and the program goes on.
+    Glib::add_exception_handler([&] {
+        std::string description;
+        try {
+            throw;
+        } catch (const Glib::Error& failure) {
+            description = failure.what();
+        } catch (const std::exception& failure) {
+            description = failure.what();
+        } catch (...) {
+            description = "Unknown failure";
+        }
+        ErrorBox::show(form.get(), title, description);
+    });
+
+    int status = 0;
+    app->signal_activate().connect([&] {
+        Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
+            ->add_resource_path(BOOK_RESOURCE_PREFIX "/icon");
+        Gtk::Window::set_default_icon_name("MAINICON");
+        try {
+            form = std::make_unique<TForm1>();
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "%s: the main window cannot be created: %s\n", title.c_str(), failure.what());
+            status = 1;
+            app->quit();
+            return;
+        }
+        app->add_window(*form);
+        form->set_visible(true);
+    });
+    char* arguments[] = {argv[0], nullptr};
+    const int result = app->run(1, arguments);
+    form.reset();
+    return status ? status : result;
+}

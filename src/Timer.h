@@ -1,0 +1,21 @@
+#pragma once
+#include <sigc++/sigc++.h>
+
+// A periodic timer on the main loop. Enabling it while it runs changes nothing: it keeps
+// its schedule.
+class Timer {
+public:
+    explicit Timer(unsigned intervalMs);
+    ~Timer();
+
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+    sigc::signal<void()>& signal_timer() { return tick_; }
+
+private:
+    unsigned interval_;
+    bool enabled_ = false;
+    unsigned generation_ = 0;  // tells a source that was replaced from the current one
+    sigc::connection source_;
+    sigc::signal<void()> tick_;
+};
