@@ -1,0 +1,210 @@
+#include "BookEncoder.h"
+
+#include "HtmlTagScanner.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Unicode code points of the windows-1251 bytes 0x80..0xBF (0 where the byte is unassigned);
+// 0xC0..0xFF are U+0410..U+044F in order.
+constexpr std::array<char32_t, 64> kWindows1251High = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+};
+
+struct Position {
+    int line = 1;
+    int column = 1;
+    std::size_t offset = 0;  // of the character's first byte
+    std::size_t length = 0;  // of its encoding
+};
+
+std::string where(const Position& pos) {
+    return "line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ": ";
+}
+
+std::string codePointName(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+// Decodes `text` strictly as UTF-8 and hands every character with its position to `emit`.
+template <typename Emit>
+void forEachCodePoint(std::string_view text, Emit emit) {
+    Position pos;
+    std::size_t i = 0;
+    // A byte-order mark at the very start says nothing about the document; drop it.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80) {
+            cp = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1; cp = lead & 0x1F; minimum = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2; cp = lead & 0x0F; minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3; cp = lead & 0x07; minimum = 0x10000;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "0x%02X", lead);
+            throw BookEncoder::Error(where(pos) + "invalid UTF-8: byte " + buf + " cannot start a character");
+        }
+        if (i + static_cast<std::size_t>(extra) >= text.size()) {
+            throw BookEncoder::Error(where(pos) + "invalid UTF-8: character cut off at the end of the file");
+        }
+        for (int k = 1; k <= extra; ++k) {
+            const auto cont = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((cont & 0xC0) != 0x80)
+                throw BookEncoder::Error(where(pos) + "invalid UTF-8: incomplete multi-byte character");
+            cp = (cp << 6) | (cont & 0x3F);
+        }
+        if (cp < minimum)
+            throw BookEncoder::Error(where(pos) + "invalid UTF-8: over-long encoding");
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            throw BookEncoder::Error(where(pos) + "invalid UTF-8: " + codePointName(cp) + " is not a character");
+        pos.offset = i;
+        pos.length = static_cast<std::size_t>(extra) + 1;
+        emit(cp, pos);
+        i += static_cast<std::size_t>(extra) + 1;
+        if (cp == '\n') {
+            ++pos.line;
+            pos.column = 1;
+        } else {
+            ++pos.column;
+        }
+    }
+}
+
+bool hostCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+}
+
+void checkHost(const std::string& host) {
+    // A host name with an optional port: nothing that could end an attribute or start markup.
+    std::size_t colon = host.find(':');
+    std::string name = host.substr(0, colon);
+    bool ok = !name.empty() && name.front() != '.' && name.front() != '-';
+    for (char c : name) ok = ok && hostCharacter(c);
+    if (colon != std::string::npos) {
+        std::string port = host.substr(colon + 1);
+        ok = ok && !port.empty() && port.size() <= 5;
+        for (char c : port) ok = ok && std::isdigit(static_cast<unsigned char>(c));
+    }
+    if (!ok) throw BookEncoder::Error("site host \"" + host + "\" is not a plain host name (letters, digits, '.', '-', optional :port)");
+}
+
+void checkContact(const std::string& address) {
+    std::size_t at = address.find('@');
+    bool ok = at != std::string::npos && at > 0 && at + 1 < address.size() &&
+              address.find('@', at + 1) == std::string::npos;
+    for (std::size_t i = 0; ok && i < address.size(); ++i) {
+        char c = address[i];
+        if (i < at)
+            ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+        else if (i > at)
+            ok = hostCharacter(c);
+    }
+    if (!ok) throw BookEncoder::Error("contact address \"" + address + "\" is not a plain e-mail address (name@host)");
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+BookEncoder::BookEncoder(Settings settings) : settings_(std::move(settings)) {
+    checkHost(settings_.siteHost);
+    checkContact(settings_.contactAddress);
+}
+
+std::optional<unsigned char> BookEncoder::windows1251Code(char32_t cp) {
+    if (cp < 0x80) return static_cast<unsigned char>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<unsigned char>(0xC0 + (cp - 0x0410));
+    for (std::size_t k = 0; k < kWindows1251High.size(); ++k)
+        if (kWindows1251High[k] == cp) return static_cast<unsigned char>(0x80 + k);
+    return std::nullopt;
+}
+
+std::string BookEncoder::substitute(std::string_view text) const {
+    std::string out(text);
+    replaceAll(out, SiteHostPlaceholder, settings_.siteHost);
+    replaceAll(out, ContactAddressPlaceholder, settings_.contactAddress);
+    return out;
+}
+
+std::string BookEncoder::rewriteCharset(std::string_view html, std::string_view charset) {
+    std::string out(html);
+    bool found = false;
+    const auto tags = HtmlTagScanner::scan(html);
+    // From the end, so that earlier offsets stay valid.
+    for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag) {
+        if (tag->closing || tag->name != "meta") continue;
+        const std::string lowerTag = HtmlTagScanner::lower(html.substr(tag->begin, tag->end - tag->begin));
+        std::size_t at = lowerTag.find("charset");
+        if (at == std::string::npos) continue;
+        std::size_t p = at + 7;
+        while (p < lowerTag.size() && lowerTag[p] == ' ') ++p;
+        if (p >= lowerTag.size() || lowerTag[p] != '=') continue;
+        ++p;
+        while (p < lowerTag.size() && (lowerTag[p] == ' ' || lowerTag[p] == '"' || lowerTag[p] == '\'')) ++p;
+        std::size_t e = p;
+        while (e < lowerTag.size() &&
+               (std::isalnum(static_cast<unsigned char>(lowerTag[e])) || lowerTag[e] == '-' || lowerTag[e] == '_' ||
+                lowerTag[e] == '.' || lowerTag[e] == ':'))
+            ++e;
+        if (e == p) continue;
+        out.replace(tag->begin + p, e - p, charset);
+        found = true;
+    }
+    if (!found) throw Error("the document declares no charset (<meta ... charset=...>) to rewrite");
+    return out;
+}
+
+std::string BookEncoder::encodeBook(std::string_view utf8) const {
+    std::string out;
+    out.reserve(utf8.size() * 4);
+    forEachCodePoint(utf8, [&](char32_t cp, const Position&) {
+        switch (cp) {
+            case 0x2014: out += '\x97'; break;  // em dash
+            case 0x2026: out += '\x85'; break;  // ellipsis
+            case 0x00AB: out += '\xAB'; break;  // «
+            case 0x00BB: out += '\xBB'; break;  // »
+            default:
+                if (cp < 0x80)
+                    out += static_cast<char>(cp);
+                else
+                    out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+        }
+    });
+    return substitute(rewriteCharset(out, "windows-1252"));
+}
+
+std::string BookEncoder::encodeAdvert(std::string_view utf8) const {
+    std::string out;
+    out.reserve(utf8.size());
+    forEachCodePoint(utf8, [&](char32_t cp, const Position& pos) {
+        auto code = windows1251Code(cp);
+        if (!code)
+            throw Error(where(pos) + "character " + codePointName(cp) + " \"" +
+                        std::string(utf8.substr(pos.offset, pos.length)) + "\" has no windows-1251 code");
+        out += static_cast<char>(*code);
+    });
+    return substitute(rewriteCharset(out, "windows-1251"));
+}
