@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <gtkmm/popover.h>
 #include <gtkmm/snapshot.h>
 
 #include "AlignLayout.h"
@@ -94,6 +95,9 @@ void ControlHost::size_allocate_vfunc(int width, int height, int)
         if (child.widget->get_visible())
             child.widget->size_allocate(Gtk::Allocation(r.left, r.top, r.width, r.height), -1);
     }
+    // Popovers anchored here (menus, hints) are placed by their parent's allocation.
+    for (auto* widget = get_first_child(); widget; widget = widget->get_next_sibling())
+        if (auto* popover = dynamic_cast<Gtk::Popover*>(widget)) popover->present();
 }
 
 void ControlHost::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <glibmm/exceptionhandler.h>
+#include <glibmm/miscutils.h>
 #include <gtkmm/application.h>
 #include <gtkmm/icontheme.h>
 
@@ -32,7 +33,7 @@ int main(int, char* argv[])
         std::fprintf(stderr, "%s: cannot open the display; the book needs a graphical desktop.\n", title.c_str());
         return 1;
     }
-    Glib::set_application_name(title);
+    Glib::set_application_name(title.c_str());
     auto app = Gtk::Application::create(BOOK_APPLICATION_ID, Gio::Application::Flags::NON_UNIQUE);
     std::unique_ptr<TForm1> form;
 

@@ -5,6 +5,7 @@
 
 #include <gdkmm/seat.h>
 #include <giomm/resource.h>
+#include <glibmm/main.h>
 #include <gtkmm/settings.h>
 
 #include "BuildSettings.h"
@@ -136,7 +137,9 @@ TForm1::TForm1(Browser* commands)
         try {
             double cx = x, cy = y;
             translate_coordinates(client_, x, y, cx, cy);
-            PopupMenu1.popupAt(cx, cy);
+            // Opened once the press has been dispatched: a popup that grabs the pointer in the
+            // middle of the press is closed again at once.
+            Glib::signal_idle().connect_once([this, cx, cy] { PopupMenu1.popupAt(cx, cy); });
         } catch (...) {
             // Failures of opening the menu are not shown.
         }
