@@ -13,9 +13,12 @@ ControlHost::ControlHost()
     set_overflow(Gtk::Overflow::HIDDEN);
 }
 
-ControlHost::~ControlHost()
+ControlHost::~ControlHost() { removeAll(); }
+
+void ControlHost::removeAll()
 {
     for (auto& child : children_) child.widget->unparent();
+    children_.clear();
 }
 
 void ControlHost::add(Gtk::Widget& child, const Rect& bounds, Align align, bool autoSize)

@@ -21,6 +21,9 @@ public:
     // Where the child was last placed, relative to this widget.
     Rect childPlacement(const Gtk::Widget& child) const;
 
+    // Lets go of every child, so that children may be destroyed before their host.
+    void removeAll();
+
     void setBackground(Colour colour);
     void setNaturalSize(int width, int height);
 

@@ -27,7 +27,7 @@ std::string hex(Colour colour)
     return text;
 }
 
-std::string fontRules(const Font& font, const Scaling& scaling)
+std::string fontRules(const FontSpec& font, const Scaling& scaling)
 {
     std::string rules = "font-family: " + FormStyle::families(font.family) + ";";
     rules += " font-size: " + std::to_string(scaling.fontHeight(font.pixelHeight)) + "px;";

@@ -8,6 +8,6 @@
 class FormStyle {
 public:
     static std::string css(const Scaling& scaling);
-    // Font families to try in turn for a face that may not be installed.
+    // FontSpec families to try in turn for a face that may not be installed.
     static std::string families(const char* face);
 };

@@ -14,7 +14,7 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
-struct Font {
+struct FontSpec {
     const char* family = nullptr;  // nullptr: the window's default font
     int pixelHeight = 0;           // character height without internal leading
     bool bold = false, italic = false, underline = false;
@@ -33,7 +33,7 @@ struct ElementSpec {
     Colour background = ParentColour;
     Edge edge = Edge::None;
     const char* text = "";
-    Font font = {};
+    FontSpec font = {};
     Colour textColour = White;
     const char* hint = nullptr;  // nullptr: no hint
     bool handCursor = false;
@@ -46,7 +46,7 @@ struct FormSpec {
     const char* caption;
     int clientWidth, clientHeight;
     Colour background;
-    Font defaultFont;
+    FontSpec defaultFont;
     int designDensity;       // pixels per inch the layout was designed at
     int designTextHeight;    // height of "0" in the default font at design time
 };

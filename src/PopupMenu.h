@@ -15,6 +15,7 @@ public:
     void popupAt(double x, double y);
     void close();
     bool open() const;
+    Gtk::Popover& popover() { return popover_; }
 
 private:
     Gtk::PopoverMenu popover_;

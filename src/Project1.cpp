@@ -4,14 +4,13 @@
 #include <exception>
 #include <memory>
 
-#include <glibmm/exceptionhandler.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/application.h>
 #include <gtkmm/icontheme.h>
 
 #include "AppTitle.h"
 #include "BuildSettings.h"
-#include "ErrorBox.h"
+#include "ErrorReporter.h"
 #include "TForm1.h"
 #include "platform/ExecutablePath.h"
 
@@ -37,20 +36,7 @@ int main(int, char* argv[])
     auto app = Gtk::Application::create(BOOK_APPLICATION_ID, Gio::Application::Flags::NON_UNIQUE);
     std::unique_ptr<TForm1> form;
 
-    // Every failure that leaves a handler ends here: the error box, and the program goes on.
-    Glib::add_exception_handler([&] {
-        std::string description;
-        try {
-            throw;
-        } catch (const Glib::Error& failure) {
-            description = failure.what();
-        } catch (const std::exception& failure) {
-            description = failure.what();
-        } catch (...) {
-            description = "Unknown failure";
-        }
-        ErrorBox::show(form.get(), title, description);
-    });
+    ErrorReporter::install(title, [&form]() -> Gtk::Window* { return form.get(); });
 
     int status = 0;
     app->signal_activate().connect([&] {

@@ -35,7 +35,7 @@ int screenDensity()
 }
 
 // Height of "0" in the window's default font at the given pixel height.
-int textHeight(Gtk::Widget& widget, const Font& font, int pixelHeight)
+int textHeight(Gtk::Widget& widget, const FontSpec& font, int pixelHeight)
 {
     auto layout = widget.create_pango_layout("0");
     Pango::FontDescription description;
@@ -151,7 +151,15 @@ TForm1::TForm1(Browser* commands)
     hints_.attach(*this, client_);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Elements are members and die before their hosts would let go of them: undo the tree
+    // from the leaves up first.
+    for (ControlHost* host : std::initializer_list<ControlHost*>{&enter, &GroupBox1, &Panel2, &Panel6, &Panel3,
+                                                                 &Panel1, &client_})
+        host->removeAll();
+    unset_child();
+}
 
 Gtk::Widget& TForm1::element(const char* name) { return *byName_.at(name); }
 

@@ -47,11 +47,12 @@ public:
     bool coverShown() const { return enter.get_visible(); }
     bool printLinkShown() const { return Label9.get_visible(); }
     bool timerEnabled() const { return Timer1.enabled(); }
-    const ControlHost& client() const { return client_; }
+    ControlHost& client() { return client_; }
     Gtk::Widget& element(const char* name);
     WebBrowser& browser() { return WebBrowser1; }
     HintController& hints() { return hints_; }
     PopupMenu& popupMenu() { return PopupMenu1; }
+    Timer& timer() { return Timer1; }
 
 private:
     using Handler = void (TForm1::*)(Gtk::Widget&);

@@ -1,0 +1,92 @@
+// The two views and the commands between them, driven with real input.
+#include <algorithm>
+
+#include "WindowFixture.h"
+
+namespace {
+constexpr WindowFixture::Colour Slate{0x73, 0x87, 0xB0};
+
+class NavigationTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        // Runs after the window's own tick handler: the width each tick left.
+        form->timer().signal_timer().connect([this] { widths.push_back(form->panel6Width()); });
+    }
+    std::vector<int> widths;
+    Point bookArea() { return onScreen("WebBrowser1"); }
+};
+
+TEST_F(NavigationTest, EnteringTheBookShowsP0FromItsTopAndFoldsTheRightPanel)
+{
+    EXPECT_TRUE(form->coverShown());
+    EXPECT_FALSE(form->printLinkShown());
+    EXPECT_EQ(form->panel6Width(), 185);
+    EXPECT_EQ(SavedSideWidth, 185);
+
+    click("Label11");
+    ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
+    EXPECT_EQ(widths, (std::vector<int>{85, -15}));
+    EXPECT_FALSE(form->timerEnabled());
+    EXPECT_FALSE(form->coverShown());
+    EXPECT_TRUE(form->printLinkShown());
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
+    EXPECT_EQ(evaluate("window.scrollY"), "0");
+
+    // What a reader sees: no column of the right panel's colour is left on the right.
+    pump(100);
+    const auto row = onScreen(form->element("WebBrowser1"), 5, 300).y;
+    const auto right = onScreen(form->client(), form->client().get_width(), 0).x;
+    EXPECT_EQ(countInRow(row, right - 185, right, Slate), 0);
+}
+
+TEST_F(NavigationTest, BackToTheCoverRestoresThePanelAndEnteringAgainLoadsP0Afresh)
+{
+    click("Label11");
+    ASSERT_TRUE(waitForPage("/p0"));
+    ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
+    evaluate("window.scrollTo(0, 4000)");
+    ASSERT_NE(evaluate("window.scrollY"), "0");
+
+    chooseMenuItemAt(bookArea());
+    EXPECT_TRUE(form->coverShown());
+    EXPECT_FALSE(form->printLinkShown());
+    EXPECT_EQ(form->panel6Width(), 185);
+    EXPECT_FALSE(form->timerEnabled());
+
+    const auto loadsBefore = committed.size();
+    click("Label11");
+    ASSERT_TRUE(waitFor([&] { return committed.size() > loadsBefore; }));
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_EQ(evaluate("window.scrollY"), "0");
+}
+
+TEST_F(NavigationTest, ADoubleClickOnTheEntryNavigatesOnce)
+{
+    clickAt(onScreen("Label11"), 1, 2);
+    ASSERT_TRUE(waitForPage("/p0"));
+    pump(500);
+    EXPECT_EQ(committed.size(), 1u);
+}
+
+TEST_F(NavigationTest, ThePictureOpensTheAdvertStraightFromTheCover)
+{
+    click("Image2");
+    ASSERT_TRUE(waitForPage("/advert"));
+    EXPECT_EQ(committed.size(), 1u);
+    EXPECT_FALSE(form->coverShown());
+    EXPECT_NE(evaluate("document.body.innerText").find("Зорелак"), std::string::npos);
+}
+
+TEST_F(NavigationTest, BackToTheCoverOnTheCoverChangesNothingVisible)
+{
+    chooseMenuItemAt(onScreen("Panel2", 100, 560));
+    EXPECT_TRUE(form->coverShown());
+    EXPECT_FALSE(form->printLinkShown());
+    EXPECT_EQ(form->panel6Width(), 185);
+    EXPECT_TRUE(committed.empty());
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "WindowFixture.h"
+
+#include <chrono>
+
+#include <glibmm/main.h>
+#include <glibmm/spawn.h>
+#include <gdk/x11/gdkx.h>
+
+void WindowFixture::SetUp()
+{
+    form = std::make_unique<TForm1>(commands());
+    loadChanged_ = g_signal_connect(form->browser().view(), "load-changed",
+                                    G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+                                        if (event == WEBKIT_LOAD_COMMITTED)
+                                            static_cast<WindowFixture*>(self)->committed.push_back(
+                                                webkit_web_view_get_uri(view));
+                                    }),
+                                    this);
+    form->set_visible(true);
+    ASSERT_TRUE(waitFor([&] { return form->get_mapped() && form->get_width() > 0; }));
+    pump(200);
+}
+
+void WindowFixture::TearDown()
+{
+    if (form) g_signal_handler_disconnect(form->browser().view(), loadChanged_);
+    form.reset();
+    pump(50);
+}
+
+void WindowFixture::pump(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto context = Glib::MainContext::get_default();
+    while (std::chrono::steady_clock::now() < end) {
+        if (!context->iteration(false)) g_usleep(1000);
+    }
+}
+
+bool WindowFixture::waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto context = Glib::MainContext::get_default();
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (!context->iteration(false)) g_usleep(1000);
+    }
+    return true;
+}
+
+int WindowFixture::run(const std::vector<std::string>& argv)
+{
+    Glib::Pid pid;
+    Glib::spawn_async("", argv, Glib::SpawnFlags::SEARCH_PATH | Glib::SpawnFlags::DO_NOT_REAP_CHILD, {}, &pid);
+    int status = -1;
+    bool done = false;
+    Glib::signal_child_watch().connect(
+        [&](GPid, int childStatus) {
+            status = childStatus;
+            done = true;
+        },
+        pid);
+    waitFor([&] { return done; }, 30000);
+    Glib::spawn_close_pid(pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+WindowFixture::Point WindowFixture::onScreen(Gtk::Widget& element, double x, double y)
+{
+    if (x < 0) x = element.get_width() / 2.0;
+    if (y < 0) y = element.get_height() / 2.0;
+    double wx = 0, wy = 0;
+    element.translate_coordinates(*form, x, y, wx, wy);
+    auto surface = form->get_surface();
+    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface->gobj()));
+    int rx = 0, ry = 0;
+    ::Window child;
+    XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface->gobj()), DefaultRootWindow(display), 0, 0, &rx,
+                          &ry, &child);
+    return {rx + static_cast<int>(wx), ry + static_cast<int>(wy)};
+}
+
+void WindowFixture::moveTo(Point p)
+{
+    run({"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y)});
+}
+
+void WindowFixture::clickAt(Point p, int button, int repeat)
+{
+    run({"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "click", "--repeat",
+         std::to_string(repeat), "--delay", "80", std::to_string(button)});
+    pump(50);
+}
+
+void WindowFixture::click(const char* element, int button) { clickAt(onScreen(element), button); }
+
+void WindowFixture::press(Point p, int button)
+{
+    run({"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "mousedown", std::to_string(button)});
+    pump(50);
+}
+
+void WindowFixture::release(int button)
+{
+    run({"xdotool", "mouseup", std::to_string(button)});
+    pump(50);
+}
+
+WindowFixture::Point WindowFixture::menuItem()
+{
+    auto& popover = form->popupMenu().popover();
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(popover.gobj()));
+    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+    int rx = 0, ry = 0;
+    ::Window child;
+    XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface), DefaultRootWindow(display), 0, 0, &rx, &ry,
+                          &child);
+    // The item fills the menu's contents; its middle is the surface's middle.
+    return {rx + gdk_surface_get_width(surface) / 2, ry + gdk_surface_get_height(surface) / 2};
+}
+
+void WindowFixture::chooseMenuItemAt(Point point)
+{
+    clickAt(point, 3);
+    ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }));
+    pump(100);
+    clickAt(menuItem(), 1);
+    ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }));
+}
+
+WindowFixture::Colour WindowFixture::pixel(Point p)
+{
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XImage* image = XGetImage(display, DefaultRootWindow(display), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long value = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return {static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+            static_cast<int>(value & 0xFF)};
+}
+
+int WindowFixture::countInRow(int y, int x0, int x1, Colour colour)
+{
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x0, y, x1 - x0, 1, AllPlanes, ZPixmap);
+    int count = 0;
+    for (int x = 0; x < x1 - x0; ++x) {
+        const unsigned long v = XGetPixel(image, x, 0);
+        if (Colour{static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                   static_cast<int>(v & 0xFF)} == colour)
+            ++count;
+    }
+    XDestroyImage(image);
+    return count;
+}
+
+std::string WindowFixture::evaluate(const std::string& script)
+{
+    struct Call {
+        bool done = false;
+        std::string result;
+    } call;
+    webkit_web_view_evaluate_javascript(
+        form->browser().view(), script.c_str(), -1, nullptr, nullptr, nullptr,
+        +[](GObject* view, GAsyncResult* result, gpointer data) {
+            auto* call = static_cast<Call*>(data);
+            GError* error = nullptr;
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+                char* text = jsc_value_to_string(value);
+                call->result = text ? text : "";
+                g_free(text);
+                g_object_unref(value);
+            } else {
+                call->result = std::string("error: ") + (error ? error->message : "?");
+                if (error) g_error_free(error);
+            }
+            call->done = true;
+        },
+        &call);
+    waitFor([&] { return call.done; });
+    return call.result;
+}
+
+std::string WindowFixture::pageUrl()
+{
+    const char* uri = webkit_web_view_get_uri(form->browser().view());
+    return uri ? uri : "";
+}
+
+bool WindowFixture::waitForPage(const std::string& suffix, int timeoutMs)
+{
+    return waitFor(
+        [&] {
+            const auto url = pageUrl();
+            return url.size() >= suffix.size() && url.compare(url.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                   !webkit_web_view_is_loading(form->browser().view());
+        },
+        timeoutMs);
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TForm1.h"
+
+// A real main window on the test program's own X server, with the means to drive it as a
+// reader does (xdotool), to look at its pixels and to read the page in its browser area.
+class WindowFixture : public ::testing::Test {
+public:
+    struct Point {
+        int x, y;
+    };
+    struct Colour {
+        int r, g, b;
+        bool operator==(const Colour&) const = default;
+    };
+
+protected:
+
+    void SetUp() override;
+    void TearDown() override;
+    // Commands for the window's browser area; null keeps WebBrowser1's own.
+    virtual Browser* commands() { return nullptr; }
+
+    static void pump(int ms);
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+    // Runs a program to its end while the window keeps working; returns its exit status.
+    static int run(const std::vector<std::string>& argv);
+
+    // Screen position of a point of an element (default: its centre).
+    Point onScreen(Gtk::Widget& element, double x = -1, double y = -1);
+    Point onScreen(const char* element, double x = -1, double y = -1) { return onScreen(form->element(element), x, y); }
+    void click(const char* element, int button = 1);
+    void clickAt(Point point, int button = 1, int repeat = 1);
+    void press(Point point, int button);  // press only; release with release()
+    void release(int button);
+    void moveTo(Point point);
+
+    // Where the open context menu's item is on the screen.
+    Point menuItem();
+    // Opens the context menu with a right press at the point and chooses its item.
+    void chooseMenuItemAt(Point point);
+
+    // A pixel of the screen as it is now.
+    Colour pixel(Point point);
+    // How many pixels in the row at screen y, from x0 (inclusive) to x1 (exclusive), have the colour.
+    int countInRow(int y, int x0, int x1, Colour colour);
+
+    // The browser area's page.
+    std::string evaluate(const std::string& script);
+    std::string pageUrl();
+    // Waits until the browser area has finished loading a page whose address ends with `suffix`.
+    bool waitForPage(const std::string& suffix, int timeoutMs = 10000);
+    // Addresses whose loads were committed in the browser area since the window was made.
+    std::vector<std::string> committed;
+
+    std::unique_ptr<TForm1> form;
+
+private:
+    gulong loadChanged_ = 0;
+};
