@@ -6,7 +6,7 @@ set -eu
 PACKAGES="
 build-essential cmake pkg-config
 libgtkmm-4.0-dev libwebkitgtk-6.0-dev libjpeg-dev libglib2.0-dev-bin
-libgtest-dev googletest libx11-dev
+libgtest-dev googletest libx11-dev libxext-dev libxtst-dev
 fonts-dejavu-core
 xvfb xdotool x11-utils x11-apps xauth
 clang libclang-rt-dev

@@ -1,0 +1,35 @@
+// The floor of the start-up benchmark: the least a gtkmm program linked with WebKit does to
+// show a window, one panel of the cover's colour at the book's window size.
+#include <memory>
+
+#include <gtkmm/application.h>
+#include <gtkmm/box.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/window.h>
+#include <webkit/webkit.h>
+
+int main(int, char* argv[])
+{
+    // Linked with WebKit as the book is, so its libraries are loaded and relocated at start;
+    // no web view is made.
+    if (webkit_get_major_version() == 0) return 1;
+    auto app = Gtk::Application::create("example.veldorin.BenchFloor", Gio::Application::Flags::NON_UNIQUE);
+    std::unique_ptr<Gtk::Window> window;
+    Gtk::Box* panel = nullptr;
+    app->signal_activate().connect([&] {
+        auto style = Gtk::CssProvider::create();
+        style->load_from_data("#panel { background-color: #7387B0; }");
+        Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), style,
+                                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        window = std::make_unique<Gtk::Window>();
+        window->set_title("floor");
+        window->set_default_size(1027, 712);
+        panel = Gtk::make_managed<Gtk::Box>();
+        panel->set_name("panel");
+        window->set_child(*panel);
+        app->add_window(*window);
+        window->set_visible(true);
+    });
+    char* arguments[] = {argv[0], nullptr};
+    return app->run(1, arguments);
+}
