@@ -7,7 +7,7 @@ PACKAGES="
 build-essential cmake pkg-config
 libgtkmm-4.0-dev libwebkitgtk-6.0-dev libjpeg-dev libglib2.0-dev-bin
 libgtest-dev googletest libx11-dev
-fonts-dejavu-core
+fonts-dejavu-core fonts-liberation2
 xvfb xdotool x11-utils x11-apps xauth
 clang libclang-rt-dev
 poppler-utils python3 python3-pil

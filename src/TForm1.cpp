@@ -39,7 +39,7 @@ int textHeight(Gtk::Widget& widget, const FontSpec& font, int pixelHeight)
 {
     auto layout = widget.create_pango_layout("0");
     Pango::FontDescription description;
-    description.set_family(std::string(font.family) + ",DejaVu Sans,sans-serif");
+    description.set_family(FormStyle::pangoFamilies(font.family));
     description.set_absolute_size(pixelHeight * PANGO_SCALE);
     layout->set_font_description(description);
     int width = 0, height = 0;
