@@ -28,11 +28,16 @@ class XServer:
 class Book:
     """One run of the executable on its own X server."""
 
-    def __init__(self, executable, env=None):
+    def __init__(self, executable, env=None, window_manager=False):
         self.x = XServer()
         self.env = dict(os.environ, DISPLAY=self.x.display, GDK_BACKEND="x11", GTK_A11Y="none")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.update(env or {})
+        self.wm = None
+        if window_manager:
+            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
         self.process = subprocess.Popen([executable], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", CAPTION).split()[0]
         self.left, self.top = self.origin()
@@ -42,10 +47,19 @@ class Book:
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
                               text=True, timeout=30).stdout
 
+    def geometry(self):
+        """Left, top, width and height of the window's client area on the screen."""
+        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env, check=True, capture_output=True,
+                              text=True).stdout
+        values = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
     def origin(self):
-        out = self.xdotool("getwindowgeometry", "--shell", self.window)
-        values = dict(line.split("=") for line in out.split())
-        return int(values["X"]), int(values["Y"])
+        return self.geometry()[:2]
 
     def click(self, x, y, button=1):
         """Clicks at a point of the window's client area."""
@@ -65,10 +79,27 @@ class Book:
             time.sleep(0.05)
         return False
 
+    def popups(self):
+        """Mapped override-redirect windows of the program (its menus and hints)."""
+        tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True,
+                              text=True).stdout
+        found = []
+        for line in tree.splitlines():
+            parts = line.split()
+            if parts and parts[0].startswith("0x") and '"Mirandolia"' in line and parts[0] != self.window:
+                info = subprocess.run(["xwininfo", "-id", parts[0]], env=self.env, capture_output=True,
+                                      text=True).stdout
+                if "IsViewable" in info and "Override Redirect State: yes" in info:
+                    found.append(parts[0])
+        return found
+
     def close(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(10)
+        if self.wm:
+            self.wm.kill()
+            self.wm.wait(10)
         self.x.stop()
 
 
