@@ -6,9 +6,10 @@ set -eu
 PACKAGES="
 build-essential cmake pkg-config
 libgtkmm-4.0-dev libwebkitgtk-6.0-dev libjpeg-dev libglib2.0-dev-bin
-libgtest-dev googletest libx11-dev libxext-dev libxtst-dev
-fonts-dejavu-core
-xvfb xdotool x11-utils x11-apps xauth
+libgtest-dev googletest libx11-dev
+libxext-dev libxtst-dev
+fonts-dejavu-core fonts-liberation2
+xvfb xdotool x11-utils x11-apps xauth openbox wmctrl
 clang libclang-rt-dev
 poppler-utils python3 python3-pil
 dbus dbus-x11 at-spi2-core

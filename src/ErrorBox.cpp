@@ -41,3 +41,11 @@ std::vector<std::string> ErrorBox::openTexts()
         if (box->get_visible()) texts.push_back(box->property_text().get_value());
     return texts;
 }
+
+std::vector<std::string> ErrorBox::openTitles()
+{
+    std::vector<std::string> titles;
+    for (const auto& box : boxes())
+        if (box->get_visible()) titles.push_back(box->get_title());
+    return titles;
+}

@@ -12,4 +12,5 @@ public:
     static void show(Gtk::Window* parent, const std::string& title, const std::string& description);
     // The boxes open now; tests read their texts.
     static std::vector<std::string> openTexts();
+    static std::vector<std::string> openTitles();
 };

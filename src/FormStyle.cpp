@@ -38,10 +38,25 @@ std::string fontRules(const FontSpec& font, const Scaling& scaling)
 }
 }  // namespace
 
+namespace {
+// Installed faces that keep closest to the designed ones' metrics: DejaVu Sans to Verdana's
+// widths, Liberation Sans to the old bitmap face's text height (13 pixels at 11).
+const char* standIn(const std::string& face)
+{
+    return face == "MS Sans Serif" ? "Liberation Sans" : "DejaVu Sans";
+}
+}  // namespace
+
 std::string FormStyle::families(const char* face)
 {
-    // DejaVu Sans keeps close to Verdana's widths, and stands in for the old bitmap face too.
-    return std::string("\"") + (face ? face : "Verdana") + "\", \"DejaVu Sans\", sans-serif";
+    const std::string name = face ? face : "Verdana";
+    return "\"" + name + "\", \"" + standIn(name) + "\", \"DejaVu Sans\", sans-serif";
+}
+
+std::string FormStyle::pangoFamilies(const char* face)
+{
+    const std::string name = face ? face : "Verdana";
+    return name + "," + standIn(name) + ",DejaVu Sans,sans-serif";
 }
 
 std::string FormStyle::css(const Scaling& scaling)

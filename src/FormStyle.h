@@ -8,6 +8,8 @@
 class FormStyle {
 public:
     static std::string css(const Scaling& scaling);
-    // FontSpec families to try in turn for a face that may not be installed.
+    // Font families to try in turn for a face that may not be installed, as CSS.
     static std::string families(const char* face);
+    // The same as a Pango family list.
+    static std::string pangoFamilies(const char* face);
 };

@@ -1,5 +1,6 @@
 #include "HintController.h"
 
+#include <gdkmm/seat.h>
 #include <glibmm/main.h>
 
 HintController::HintController()
@@ -30,7 +31,10 @@ void HintController::attach(Gtk::Window& window, Gtk::Widget& anchor)
     motion_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     motion_->signal_enter().connect([this](double x, double y) { pointerAt(x, y); });
     motion_->signal_motion().connect([this](double x, double y) { pointerAt(x, y); });
-    motion_->signal_leave().connect([this] { over(nullptr); });
+    motion_->signal_leave().connect([this] {
+        // The hint's own surface may come up under the pointer; that is no leaving.
+        if (!pointerInWindow()) over(nullptr);
+    });
     window.add_controller(motion_);
 
     press_ = Gtk::GestureClick::create();
@@ -48,6 +52,17 @@ void HintController::attach(Gtk::Window& window, Gtk::Widget& anchor)
         },
         false);
     window.add_controller(key_);
+}
+
+bool HintController::pointerInWindow() const
+{
+    auto surface = window_->get_surface();
+    auto seat = window_->get_display()->get_default_seat();
+    if (!surface || !seat || !seat->get_pointer()) return false;
+    double x = 0, y = 0;
+    Gdk::ModifierType mask;
+    surface->get_device_position(seat->get_pointer(), x, y, mask);
+    return x >= 0 && y >= 0 && x < window_->get_width() && y < window_->get_height();
 }
 
 void HintController::add(Gtk::Widget& element, const char* text) { hints_[&element] = text; }

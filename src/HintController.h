@@ -29,6 +29,7 @@ public:
 
 private:
     void pointerAt(double x, double y);
+    bool pointerInWindow() const;
     void over(Gtk::Widget* element);
     void show();
     void hide();

@@ -39,7 +39,7 @@ int textHeight(Gtk::Widget& widget, const FontSpec& font, int pixelHeight)
 {
     auto layout = widget.create_pango_layout("0");
     Pango::FontDescription description;
-    description.set_family(std::string(font.family) + ",DejaVu Sans,sans-serif");
+    description.set_family(FormStyle::pangoFamilies(font.family));
     description.set_absolute_size(pixelHeight * PANGO_SCALE);
     layout->set_font_description(description);
     int width = 0, height = 0;
@@ -126,6 +126,10 @@ TForm1::TForm1(Browser* commands)
     Timer1.signal_timer().connect([this] { Timer1Timer(); });
     signal_show().connect([this] { FormShow(); });
     signal_realize().connect([this] { WindowPlacement::centreOnScreen(*this); });
+    signal_map().connect([this] {
+        if (!placed_) framePlacement_ = WindowPlacement::centreWithFrame(*this);
+        placed_ = true;  // later shows keep the position
+    });
 
     // Every right press over the window's elements opens the menu at the pointer, before the
     // element under the pointer sees the press.
@@ -153,6 +157,7 @@ TForm1::TForm1(Browser* commands)
 
 TForm1::~TForm1()
 {
+    framePlacement_.disconnect();
     // Elements are members and die before their hosts would let go of them: undo the tree
     // from the leaves up first.
     for (ControlHost* host : std::initializer_list<ControlHost*>{&enter, &GroupBox1, &Panel2, &Panel6, &Panel3,

@@ -82,4 +82,6 @@ private:
     std::vector<Glib::RefPtr<Gtk::GestureClick>> clicks_;
     Glib::RefPtr<Gtk::GestureClick> rightPress_;
     std::map<std::string, Gtk::Widget*> byName_;
+    bool placed_ = false;
+    sigc::connection framePlacement_;
 };

@@ -80,6 +80,25 @@ TEST_F(NavigationTest, ThePictureOpensTheAdvertStraightFromTheCover)
     EXPECT_NE(evaluate("document.body.innerText").find("Зорелак"), std::string::npos);
 }
 
+TEST_F(NavigationTest, BackToTheCoverBetweenTwoTicksLetsTheFoldRunOnFromTheRestoredWidth)
+{
+    bool returned = false;
+    form->timer().signal_timer().connect([&] {
+        if (!returned) form->N7Click();  // between the first tick and the second
+        returned = true;
+    });
+    form->OpenInReadingView("about:blank");
+    ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
+    EXPECT_EQ(widths, (std::vector<int>{85, 85, -15}));
+    EXPECT_TRUE(form->coverShown());  // the fold goes on under the cover
+
+    // A command while the panel is folded runs one tick and stops.
+    form->OpenInReadingView("about:blank");
+    ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
+    EXPECT_EQ(widths.back(), -115);
+    EXPECT_EQ(widths.size(), 4u);
+}
+
 TEST_F(NavigationTest, BackToTheCoverOnTheCoverChangesNothingVisible)
 {
     chooseMenuItemAt(onScreen("Panel2", 100, 560));

@@ -1,0 +1,92 @@
+// The browser area loads the executable's own documents by res addresses, and nothing else
+// under that scheme.
+#include "WindowFixture.h"
+#include "platform/ExecutablePath.h"
+#include "platform/ResAddress.h"
+#include "platform/ResScheme.h"
+
+namespace {
+class ResLoadingTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        failedId_ = g_signal_connect(form->browser().view(), "load-failed",
+                                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError*, gpointer self) {
+                                         static_cast<ResLoadingTest*>(self)->failed.push_back(uri);
+                                         return FALSE;
+                                     }),
+                                     this);
+    }
+    void TearDown() override
+    {
+        g_signal_handler_disconnect(form->browser().view(), failedId_);
+        WindowFixture::TearDown();
+    }
+    std::string text() { return evaluate("document.documentElement.outerHTML"); }
+
+    std::vector<std::string> failed;
+    gulong failedId_ = 0;
+};
+
+TEST_F(ResLoadingTest, DocumentNamesMatchWithoutRegardToCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"p0", "Мирандолия Эсталурина"}, {"P0", "Мирандолия Эсталурина"},
+        {"advert", "Зорелак"},          {"ADVERT", "Зорелак"},
+        {"Advert", "Зорелак"},
+    };
+    for (const auto& [name, title] : cases) {
+        const auto address = ResAddress::forRunningExecutable(name);
+        form->browser().Navigate(address);
+        ASSERT_TRUE(waitForPage(std::string("/") + name)) << name;
+        EXPECT_NE(evaluate("document.title + document.body.innerText").find(title), std::string::npos) << name;
+    }
+    EXPECT_TRUE(failed.empty());
+}
+
+TEST_F(ResLoadingTest, TheBookShowsItsLettersAndPunctuationAsWritten)
+{
+    form->browser().Navigate(ResAddress::forRunningExecutable("p0"));
+    ASSERT_TRUE(waitForPage("/p0"));
+    const auto body = evaluate("document.body.innerText");
+    for (const char* mark : {"—", "…", "«", "»", "Мирандолия"})
+        EXPECT_NE(body.find(mark), std::string::npos) << mark;
+    EXPECT_EQ(evaluate("document.forms[0].B1.value"), "Подписаться");
+    EXPECT_EQ(evaluate("document.characterSet"), "windows-1252");
+    form->browser().Navigate(ResAddress::forRunningExecutable("advert"));
+    ASSERT_TRUE(waitForPage("/advert"));
+    EXPECT_EQ(evaluate("document.characterSet"), "windows-1251");
+}
+
+TEST_F(ResLoadingTest, AddressesThatDoNotNameOneOfTheDocumentsGetAnErrorPage)
+{
+    const std::string exe = ExecutablePath::current();
+    const std::string cases[] = {
+        ResAddress::forDocument(exe, "p1"),
+        ResAddress::forDocument(exe, "html"),
+        "res:///etc/passwd",
+        "res:///etc/p0",
+        "res://" + exe + "/..",
+        "res://" + exe + "/%2e%2e",
+        "res://" + exe + "/p0%2F..%2Fadvert",
+        "res://" + exe + "/%2Fp0",
+        "res://localhost" + exe + "/p0",
+        "res://" + exe + "/p0%00",
+        "res://" + exe + "/",
+    };
+    for (const auto& address : cases) {
+        const auto before = failed.size();
+        form->browser().Navigate(address);
+        ASSERT_TRUE(waitFor([&] { return failed.size() > before; })) << address;
+        waitFor([&] { return !webkit_web_view_is_loading(form->browser().view()); });
+        const auto page = text();
+        EXPECT_EQ(page.find("Мирандолия"), std::string::npos) << address;
+        EXPECT_EQ(page.find("Зорелак"), std::string::npos) << address;
+    }
+    // The documents still load afterwards.
+    form->browser().Navigate(ResAddress::forRunningExecutable("p0"));
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_GT(ResScheme::requestsSeen(), 0u);
+}
+}  // namespace
