@@ -1,6 +1,7 @@
 #include "WebBrowser.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
@@ -50,6 +51,8 @@ WebBrowser::~WebBrowser()
 {
     g_signal_handler_disconnect(view_.get(), contextMenuId_);
     g_signal_handler_disconnect(view_.get(), tooltipId_);
+    if (prewarmMapId_) g_signal_handler_disconnect(view_.get(), prewarmMapId_);
+    if (prewarmPaintId_) g_signal_handler_disconnect(prewarmClock_.get(), prewarmPaintId_);
 }
 
 Gtk::Widget& WebBrowser::widget()
@@ -80,6 +83,33 @@ gboolean WebBrowser::contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKit
     auto* browser = static_cast<WebBrowser*>(self);
     if (browser->contextMenu_) browser->contextMenu_();
     return TRUE;  // never WebKit's own menu
+}
+
+void WebBrowser::Prewarm()
+{
+    // Started after the first frame: starting the process takes the user-interface thread for
+    // a while, which would hold back the window's first appearance.
+    if (!prewarmMapId_ && !prewarmPaintId_)
+        prewarmMapId_ = g_signal_connect(view_.get(), "map", G_CALLBACK(prewarmMapThunk), this);
+}
+
+void WebBrowser::prewarmMapThunk(GtkWidget* widget, gpointer self)
+{
+    auto* browser = static_cast<WebBrowser*>(self);
+    g_signal_handler_disconnect(widget, std::exchange(browser->prewarmMapId_, 0));
+    browser->prewarmClock_ = GObjectHolder<GdkFrameClock>::share(gtk_widget_get_frame_clock(widget));
+    if (browser->prewarmClock_)
+        browser->prewarmPaintId_ =
+            g_signal_connect(browser->prewarmClock_.get(), "after-paint", G_CALLBACK(prewarmPaintThunk), self);
+}
+
+void WebBrowser::prewarmPaintThunk(GdkFrameClock* clock, gpointer self)
+{
+    auto* browser = static_cast<WebBrowser*>(self);
+    g_signal_handler_disconnect(clock, std::exchange(browser->prewarmPaintId_, 0));
+    // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
+    // hidden stack page) was seen to freeze the window for half a second when shown.
+    if (!webkit_web_view_get_uri(browser->view_.get())) webkit_web_view_load_uri(browser->view_.get(), "about:blank");
 }
 
 gboolean WebBrowser::queryTooltipThunk(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer)

@@ -27,13 +27,21 @@ public:
     // Called instead of WebKit's own context menu.
     void onContextMenu(std::function<void()> handler);
 
+    // Starts WebKit's web process early: once the view is mapped and its window has painted
+    // a frame, an empty page (about:blank) is loaded, unless a page has been asked for by then.
+    void Prewarm();
+
     WebKitWebView* view() const { return view_.get(); }
 
 private:
     static gboolean contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
     static gboolean queryTooltipThunk(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
+    static void prewarmMapThunk(GtkWidget*, gpointer self);
+    static void prewarmPaintThunk(GdkFrameClock*, gpointer self);
 
     GObjectHolder<WebKitWebView> view_;
     std::function<void()> contextMenu_;
     gulong contextMenuId_ = 0, tooltipId_ = 0;
+    GObjectHolder<GdkFrameClock> prewarmClock_;
+    gulong prewarmMapId_ = 0, prewarmPaintId_ = 0;
 };

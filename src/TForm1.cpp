@@ -153,6 +153,8 @@ TForm1::TForm1(Browser* commands)
 
     PopupMenu1.attach(client_);
     hints_.attach(*this, client_);
+    // WebKit's web process starts under the cover, so ">>" does not wait for it.
+    WebBrowser1.Prewarm();
 }
 
 TForm1::~TForm1()

@@ -18,6 +18,10 @@ void WindowFixture::SetUp()
                                     this);
     form->set_visible(true);
     ASSERT_TRUE(waitFor([&] { return form->get_mapped() && form->get_width() > 0; }));
+    // Once the cover is on screen the browser area warms up with an empty page; the tests
+    // count the loads of their own commands.
+    ASSERT_TRUE(waitForPage("about:blank"));
+    committed.clear();
     pump(200);
 }
 
