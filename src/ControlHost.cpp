@@ -107,15 +107,37 @@ void ControlHost::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
 {
     const int width = get_width(), height = get_height();
     if (width > 0 && height > 0) {
-        auto cr = snapshot->append_cairo(Gdk::Rectangle(0, 0, width, height));
-        if (background_ != ParentColour) {
-            cr->set_source_rgb(((background_ >> 16) & 0xFF) / 255.0, ((background_ >> 8) & 0xFF) / 255.0,
-                               (background_ & 0xFF) / 255.0);
-            cr->paint();
+        // The background is a colour node and the decoration is drawn in strips along the
+        // edges: a cairo node the size of the widget would be drawn and uploaded anew at every
+        // change of the layout (each tick of the fold), and at the first frame.
+        const bool painted = background_ != ParentColour;
+        const double r = ((background_ >> 16) & 0xFF) / 255.0, g = ((background_ >> 8) & 0xFF) / 255.0,
+                     b = (background_ & 0xFF) / 255.0;
+        if (painted) snapshot->append_color(Gdk::RGBA(r, g, b), Gdk::Rectangle(0, 0, width, height));
+        const DecorationEdges e = decorationEdges();
+        std::vector<Gdk::Rectangle> strips;
+        if (e.top + e.bottom >= height || e.left + e.right >= width) {
+            strips.emplace_back(0, 0, width, height);
+        } else {
+            const int middle = height - e.top - e.bottom;
+            for (const Gdk::Rectangle& strip : {Gdk::Rectangle(0, 0, width, e.top),
+                                                Gdk::Rectangle(0, height - e.bottom, width, e.bottom),
+                                                Gdk::Rectangle(0, e.top, e.left, middle),
+                                                Gdk::Rectangle(width - e.right, e.top, e.right, middle)})
+                if (strip.get_width() > 0 && strip.get_height() > 0) strips.push_back(strip);
         }
-        drawDecoration(cr, width, height);
+        for (const auto& strip : strips) {
+            auto cr = snapshot->append_cairo(strip);
+            if (painted) {
+                cr->set_source_rgb(r, g, b);  // the decoration blends with the background as before
+                cr->paint();
+            }
+            drawDecoration(cr, width, height);
+        }
     }
     Gtk::Widget::snapshot_vfunc(snapshot);
 }
 
 void ControlHost::drawDecoration(const Cairo::RefPtr<Cairo::Context>&, int, int) {}
+
+ControlHost::DecorationEdges ControlHost::decorationEdges() const { return {}; }

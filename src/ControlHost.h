@@ -36,6 +36,11 @@ protected:
 
     // Painted over the background, under the children.
     virtual void drawDecoration(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
+    // How far in from each side the decoration reaches; only these strips are drawn with cairo.
+    struct DecorationEdges {
+        int top = 0, left = 0, bottom = 0, right = 0;
+    };
+    virtual DecorationEdges decorationEdges() const;
 
 private:
     struct Child {

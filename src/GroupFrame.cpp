@@ -48,3 +48,11 @@ void GroupFrame::drawDecoration(const Cairo::RefPtr<Cairo::Context>& cr, int wid
     cr->rectangle(1.5, top + 1, width - 2, height - top - 1.5);
     cr->stroke();
 }
+
+ControlHost::DecorationEdges GroupFrame::decorationEdges() const
+{
+    // The two etched lines: the top pair runs through the middle of the caption.
+    int minH = 0, natH = 0, ignore = 0;
+    caption_.measure(Gtk::Orientation::VERTICAL, -1, minH, natH, ignore, ignore);
+    return {natH / 2 + 2, 2, 2, 2};
+}

@@ -15,6 +15,7 @@ public:
 protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
     void drawDecoration(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) override;
+    DecorationEdges decorationEdges() const override;
 
 private:
     Gtk::Label caption_;

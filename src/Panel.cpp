@@ -48,3 +48,9 @@ void Panel::drawDecoration(const Cairo::RefPtr<Cairo::Context>& cr, int width, i
     bevel(cr, 0, width, height);
     if (edge_ == Edge::DoubleRaised) bevel(cr, 1, width, height);
 }
+
+ControlHost::DecorationEdges Panel::decorationEdges() const
+{
+    const int width = edge_ == Edge::DoubleRaised ? 2 : edge_ == Edge::Raised ? 1 : 0;
+    return {width, width, width, width};
+}

@@ -13,6 +13,7 @@ public:
 protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
     void drawDecoration(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) override;
+    DecorationEdges decorationEdges() const override;
 
 private:
     Edge edge_;
