@@ -1,5 +1,6 @@
 #include "BenchReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -79,16 +80,20 @@ void BenchReport::printTable(std::ostream& out) const
 {
     for (const auto& [key, value] : notes_) out << key << ": " << value << "\n";
     out << "\n";
-    char line[256];
-    std::snprintf(line, sizeof line, "%-14s %-34s %10s %10s %10s %5s\n", "subject", "figure", "median", "min", "max",
-                  "n");
+    int subjectWidth = 7, targetWidth = 6;
+    for (const auto& f : figures_) subjectWidth = std::max(subjectWidth, static_cast<int>(f.subject.size()));
+    for (const auto& t : targets_) targetWidth = std::max(targetWidth, static_cast<int>(t.text.size()));
+    char line[512];
+    std::snprintf(line, sizeof line, "%-*s  %-34s %10s %10s %10s %5s\n", subjectWidth, "subject", "figure", "median",
+                  "min", "max", "n");
     out << line;
     for (const auto& f : figures_) {
         const int decimals = f.unit == "ms" ? 1 : 0;
         const std::string name = f.name + " (" + f.unit + ")";
-        std::snprintf(line, sizeof line, "%-14s %-34s %10s %10s %10s %5zu", f.subject.c_str(), name.c_str(),
-                      cell(f.samples.median(), decimals).c_str(), cell(f.samples.min(), decimals).c_str(),
-                      cell(f.samples.max(), decimals).c_str(), f.samples.values().size());
+        std::snprintf(line, sizeof line, "%-*s  %-34s %10s %10s %10s %5zu", subjectWidth, f.subject.c_str(),
+                      name.c_str(), cell(f.samples.median(), decimals).c_str(),
+                      cell(f.samples.min(), decimals).c_str(), cell(f.samples.max(), decimals).c_str(),
+                      f.samples.values().size());
         out << line;
         if (f.samples.missed()) out << "  (" << f.samples.missed() << " rounds not reached)";
         out << "\n";
@@ -96,8 +101,9 @@ void BenchReport::printTable(std::ostream& out) const
     out << "\n";
     for (const auto& t : targets_) {
         const Reading r = read(t);
-        std::snprintf(line, sizeof line, "%-62s %8s  limit %-6s %s\n", t.text.c_str(),
-                      cell(r.value, t.peer.first.empty() ? 1 : 3).c_str(), number(t.limit, t.peer.first.empty() ? 0 : 2).c_str(),
+        const bool ratio = !t.peer.first.empty();
+        std::snprintf(line, sizeof line, "%-*s %8s  limit %-5s %s\n", targetWidth, t.text.c_str(),
+                      cell(r.value, ratio ? 3 : 1).c_str(), number(t.limit, ratio ? 2 : 0).c_str(),
                       r.met ? "met" : "NOT met");
         out << line;
     }
@@ -123,7 +129,8 @@ void BenchReport::writeJson(std::ostream& out) const
     for (std::size_t i = 0; i < targets_.size(); ++i) {
         const auto& t = targets_[i];
         const Reading r = read(t);
-        out << "    {\"target\": " << quoted(t.text) << ", \"kind\": " << quoted(t.peer.first.empty() ? "limit" : "ratio")
+        out << "    {\"target\": " << quoted(t.text)
+            << ", \"kind\": " << quoted(t.peer.first.empty() ? "limit" : "ratio")
             << ", \"value\": " << number(r.value, 4) << ", \"limit\": " << number(t.limit, 2)
             << ", \"met\": " << (r.met ? "true" : "false") << "}" << (i + 1 < targets_.size() ? "," : "") << "\n";
     }

@@ -1,0 +1,57 @@
+#include "BenchOptions.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+[[noreturn]] void usage()
+{
+    std::cerr << "usage: bench-startup [--rounds N] [--book [LABEL=]PATH]... [--minibrowser PATH]\n"
+                 "                     [--floor PATH] [--page PATH] [--settle-ms N] [--poll-ms N]\n"
+                 "                     [--json PATH] [--log PATH] [--snapshots DIR]\n";
+    std::exit(2);
+}
+}  // namespace
+
+BenchOptions BenchOptions::parse(int argc, char** argv)
+{
+    BenchOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage();
+            return argv[++i];
+        };
+        auto number = [&] { return std::atoi(value().c_str()); };
+        if (arg == "--rounds") {
+            o.rounds = number();
+        } else if (arg == "--book") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            if (eq != std::string::npos) o.books.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+            else o.books.emplace_back(o.books.empty() ? "book" : "book" + std::to_string(o.books.size() + 1), v);
+        } else if (arg == "--minibrowser") {
+            o.miniBrowser = value();
+        } else if (arg == "--floor") {
+            o.floorWindow = value();
+        } else if (arg == "--page") {
+            o.page = value();
+        } else if (arg == "--settle-ms") {
+            o.settleMs = number();
+        } else if (arg == "--poll-ms") {
+            o.pollMs = number();
+        } else if (arg == "--json") {
+            o.json = value();
+        } else if (arg == "--log") {
+            o.log = value();
+        } else if (arg == "--snapshots") {
+            o.snapshots = value();
+        } else {
+            usage();
+        }
+    }
+    if (o.books.empty()) o.books.emplace_back("book", BENCH_BOOK);
+    if (o.rounds < 1) o.rounds = 1;
+    if (o.pollMs < 1) o.pollMs = 1;
+    return o;
+}

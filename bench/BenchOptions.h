@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+// What one run of the start-up benchmark measures, and where it writes.
+struct BenchOptions {
+    int rounds = 10;
+    int settleMs = 1000;  // the reader's pause before ">>", and again before memory is read
+    int pollMs = 2;
+    int timeoutMs = 20000;
+    std::string screen = "1280x1024x24";
+    std::vector<std::pair<std::string, std::string>> books;  // label, executable
+    std::string miniBrowser = BENCH_MINIBROWSER;
+    std::string floorWindow = BENCH_FLOOR;
+    std::string page = BENCH_PAGE;
+    std::string json = "bench-startup.json";
+    std::string log = "bench-startup.log";
+    std::string snapshots;  // a folder for what the screen showed at each moment of round 1
+
+    // Reads the command line; prints the usage and exits with 2 on a mistake.
+    static BenchOptions parse(int argc, char** argv);
+};

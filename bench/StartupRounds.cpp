@@ -1,0 +1,211 @@
+#include "StartupRounds.h"
+
+#include <fstream>
+#include <thread>
+
+namespace {
+using Clock = ProcessTree::Clock;
+
+constexpr Rgb Slate{0x73, 0x87, 0xB0};   // the cover, the side panels, the floor's panel
+constexpr Rgb Header{0x4E, 0x74, 0xA3};  // the header and footer
+constexpr Rgb White{0xFF, 0xFF, 0xFF};
+
+// Where things are in the book's window at its designed size (client coordinates; under
+// Xvfb there is no window manager, so the window is its client area).
+constexpr int CoverLeft = 201, CoverTop = 57, CoverWidth = 641;
+constexpr Rect CoverSample{CoverLeft + 20, CoverTop + 20, 8, 8};
+constexpr Rect HeaderSample{20, 24, 8, 8};
+constexpr Rect EntryLabel{CoverLeft + 272, CoverTop + 352, 46, 32};  // ">>"
+constexpr Rect BookTop{CoverLeft, CoverTop, CoverWidth, 314};         // the page's first lines
+constexpr int SidePanelLeft = 842, SidePanelRow = CoverTop + 150;     // a row of Panel6 above its text
+
+// A page counts as painted once the top of its area is mostly light (the page, not the black
+// of a window not yet drawn) with this many text-dark pixels on it.
+constexpr int PaintedDarkPixels = 3000;
+constexpr int DarkLimit = 110, LightLimit = 200;
+
+bool textOnPage(const PixelView& area)
+{
+    return area.countLight(LightLimit) * 2 >= area.width() * area.height() &&
+           area.countDark(DarkLimit) >= PaintedDarkPixels;
+}
+
+double msSince(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+Rect offset(const Rect& r, const Rect& window) { return {window.x + r.x, window.y + r.y, r.width, r.height}; }
+}  // namespace
+
+StartupRounds::StartupRounds(const BenchOptions& options, ScreenProbe& screen, BenchReport& report, pid_t xserver)
+    : o_(options), screen_(screen), report_(report), keep_{xserver}
+{
+}
+
+void StartupRounds::book(const std::string& label, const std::string& path)
+{
+    auto& firstFrame = report_.figure(label, "launch -> cover first frame", "ms");
+    auto& painted = report_.figure(label, "click >> -> book painted", "ms");
+    auto& folded = report_.figure(label, "click >> -> panel folded", "ms");
+    auto& pss = report_.figure(label, "PSS, book on show", "MiB");
+    auto& peak = report_.figure(label, "peak RSS, book on show", "MiB");
+
+    screen_.discardEvents();
+    ProcessTree tree({path}, o_.log);
+    std::optional<ScreenProbe::Window> window;
+    // The cover's first frame: the cover, the header and the ">>" on it are all drawn.
+    const auto cover = waitUntil(tree, tree.launched(), [&] {
+        if (!window) window = screen_.takeMappedWindow();
+        return window && screen_.grab(offset(CoverSample, window->rect)).count(Slate) == 64 &&
+               screen_.grab(offset(HeaderSample, window->rect)).count(Header) == 64 &&
+               screen_.grab(offset(EntryLabel, window->rect)).count(White) >= 20;
+    });
+    if (!cover) {
+        firstFrame.miss(), painted.miss(), folded.miss(), pss.miss(), peak.miss();
+        tree.end(keep_);
+        return;
+    }
+    firstFrame.add(*cover);
+    snap(label, "cover", window->rect);
+
+    // The reader takes a moment before entering the book. The pointer comes to ">>" just
+    // before the click, so no hint is on show over the page.
+    sleepMs(o_.settleMs);
+    const Rect w = screen_.geometry(window->id).value_or(window->rect);
+    screen_.movePointer(w.x + EntryLabel.x + EntryLabel.width / 2, w.y + EntryLabel.y + EntryLabel.height / 2);
+    sleepMs(30);
+    screen_.pressButton(1);
+    sleepMs(30);
+    const auto click = Clock::now();  // the click is made by the release
+    screen_.releaseButton(1);
+
+    std::optional<double> paintedAt, foldedAt;
+    const Rect panelRow{w.x + SidePanelLeft, w.y + SidePanelRow, w.width - SidePanelLeft, 1};
+    waitUntil(tree, click, [&] {
+        const double now = msSince(click, Clock::now());
+        if (!paintedAt && textOnPage(screen_.grab(offset(BookTop, w)))) {
+            paintedAt = now;
+            snap(label, "painted", w);
+        }
+        // Folded: not one pixel of the panel's colour left in a row across where it was.
+        if (!foldedAt && screen_.grab(panelRow).count(Slate) == 0) {
+            foldedAt = now;
+            snap(label, "folded", w);
+        }
+        return paintedAt && foldedAt;
+    });
+    paintedAt ? painted.add(*paintedAt) : painted.miss();
+    foldedAt ? folded.add(*foldedAt) : folded.miss();
+
+    recordMemory(label, tree, pss, peak);
+    tree.end(keep_);
+}
+
+void StartupRounds::miniBrowser()
+{
+    const std::string label = "MiniBrowser";
+    auto& firstFrame = report_.figure(label, "launch -> first frame", "ms");
+    auto& painted = report_.figure(label, "launch -> page painted", "ms");
+    auto& pss = report_.figure(label, "PSS, page on show", "MiB");
+    auto& peak = report_.figure(label, "peak RSS, page on show", "MiB");
+
+    screen_.discardEvents();
+    ProcessTree tree({o_.miniBrowser, "--private", "file://" + o_.page}, o_.log);
+    std::optional<ScreenProbe::Window> window;
+    std::optional<double> frameAt, paintedAt;
+    waitUntil(tree, tree.launched(), [&] {
+        if (!window) window = screen_.takeMappedWindow();
+        if (!window) return false;
+        const Rect& w = window->rect;
+        const double now = msSince(tree.launched(), Clock::now());
+        // The tool bar is the part of its first frame that is always drawn.
+        if (!frameAt && screen_.grab({w.x, w.y + 20, w.width, 1}).countNotBlack() >= w.width * 9 / 10) {
+            frameAt = now;
+            snap(label, "first-frame", w);
+        }
+        if (!paintedAt && textOnPage(screen_.grab({w.x, w.y + 60, w.width, 300}))) {
+            paintedAt = now;
+            snap(label, "painted", w);
+        }
+        return frameAt && paintedAt;
+    });
+    frameAt ? firstFrame.add(*frameAt) : firstFrame.miss();
+    if (!paintedAt) {
+        painted.miss(), pss.miss(), peak.miss();
+        tree.end(keep_);
+        return;
+    }
+    painted.add(*paintedAt);
+    recordMemory(label, tree, pss, peak);
+    tree.end(keep_);
+}
+
+void StartupRounds::floorWindow()
+{
+    auto& firstFrame = report_.figure("floor", "launch -> first frame", "ms");
+    screen_.discardEvents();
+    ProcessTree tree({o_.floorWindow}, o_.log);
+    std::optional<ScreenProbe::Window> window;
+    const auto frame = waitUntil(tree, tree.launched(), [&] {
+        if (!window) window = screen_.takeMappedWindow();
+        if (!window) return false;
+        const Rect& w = window->rect;
+        return screen_.grab({w.x + w.width / 2 - 4, w.y + w.height / 2 - 4, 8, 8}).count(Slate) == 64;
+    });
+    if (frame) snap("floor", "first-frame", window->rect);
+    frame ? firstFrame.add(*frame) : firstFrame.miss();
+    tree.end(keep_);
+}
+
+void StartupRounds::writeSnapshots()
+{
+    for (const auto& shot : snapshots_) {
+        std::ofstream out(shot.path, std::ios::binary | std::ios::trunc);
+        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+        std::string bytes;
+        bytes.reserve(shot.pixels.size() * 3);
+        for (const Rgb& p : shot.pixels) {
+            bytes += static_cast<char>(p.r);
+            bytes += static_cast<char>(p.g);
+            bytes += static_cast<char>(p.b);
+        }
+        out << bytes;
+    }
+    snapshots_.clear();
+}
+
+std::optional<double> StartupRounds::waitUntil(ProcessTree& tree, Clock::time_point from,
+                                               const std::function<bool()>& done)
+{
+    const auto deadline = from + std::chrono::milliseconds(o_.timeoutMs);
+    for (;;) {
+        if (done()) return msSince(from, Clock::now());
+        if (Clock::now() > deadline || tree.exited()) return std::nullopt;
+        sleepMs(o_.pollMs);
+    }
+}
+
+void StartupRounds::snap(const std::string& subject, const std::string& moment, const Rect& area)
+{
+    // Copied now and written after the round, so the polling is not held up.
+    if (o_.snapshots.empty() || round_ != 0) return;
+    const PixelView view = screen_.grab(area);
+    Snapshot shot{o_.snapshots + "/" + subject + "-" + moment + ".ppm", view.width(), view.height(), {}};
+    shot.pixels.reserve(static_cast<std::size_t>(view.width()) * view.height());
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x) shot.pixels.push_back(view.at(x, y));
+    snapshots_.push_back(std::move(shot));
+}
+
+void StartupRounds::recordMemory(const std::string& label, ProcessTree& tree, Samples& pss, Samples& peak)
+{
+    // Read once the page has been on show for the reader's pause: caches and the fold settle.
+    sleepMs(o_.settleMs);
+    const auto memory = tree.memory();
+    pss.add(memory.pssKiB / 1024.0);
+    peak.add(memory.peakRssKiB / 1024.0);
+    processes_[label] = memory.processes;
+}
