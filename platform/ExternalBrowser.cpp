@@ -16,9 +16,9 @@ void launchDefault(const std::string& address)
         context = GObjectHolder<GdkAppLaunchContext>(gdk_display_get_app_launch_context(display));
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(address.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), &error)) {
-        const std::string message = error ? error->message : "No program opens " + address;
-        if (error) g_error_free(error);
-        throw std::runtime_error(message);
+        const std::string reason = error ? error->message : "";
+        g_clear_error(&error);
+        throw std::runtime_error("Не удалось открыть адрес " + address + (reason.empty() ? "" : ": " + reason));
     }
 }
 }  // namespace

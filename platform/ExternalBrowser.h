@@ -5,7 +5,8 @@
 // browser, mailto: addresses to the mail program.
 class ExternalBrowser {
 public:
-    // Both throw std::runtime_error with GIO's message when no program takes the address.
+    // Both throw std::runtime_error naming the address, with GIO's reason, when no program
+    // takes it.
     static void open(const std::string& address);
     static void openMail(const std::string& address);
 };

@@ -1,5 +1,7 @@
 // Links and forms that ask for a new window, and links that leave the book's view, clicked as
 // a reader clicks them.
+#include <filesystem>
+
 #include "BuildSettings.h"
 #include "ErrorBox.h"
 #include "WebPageFixture.h"
@@ -178,6 +180,29 @@ TEST_F(NewWindowTest, TheBooksMailLinkGoesToTheMailProgramAndOtherSchemesStayRef
     EXPECT_EQ(evaluate("document.title"), "in place");
     // A page cannot start the mail program on its own.
     EXPECT_EQ(WebTestEnvironment::mailLaunches().size(), 1u);
+    EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
+}
+
+TEST_F(NewWindowTest, NothingIsDownloaded)
+{
+    const std::string file = std::string(Site) + "/files/report.bin";
+    LoopbackServer::Reply binary = LoopbackServer::page("0123456789");
+    binary.contentType = "application/octet-stream";
+    web().serve(file, binary);
+    const std::string page = std::string(Site) + "/test/downloads";
+    openServedPage(page, fill(R"HTML(<!DOCTYPE html><html><head><title>downloads</title></head><body>
+<p><a id="attribute" download href="{file}">with the download attribute</a></p>
+<p><a id="plain" href="{file}">a type the view cannot show</a></p>
+</body></html>)HTML", {{"{file}", file}}));
+    clickInPage("#attribute");
+    pump(1200);
+    clickInPage("#plain");
+    pump(1500);
+
+    EXPECT_EQ(pageUrl(), page);
+    EXPECT_EQ(evaluate("document.title"), "downloads");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(WebTestEnvironment::folder()))
+        EXPECT_EQ(entry.path().filename().string().find("report"), std::string::npos) << entry.path();
     EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
 }
 

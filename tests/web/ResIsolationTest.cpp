@@ -81,6 +81,8 @@ Promise.all(tries).then(r => { document.title = r.join(', '); });
     pump(1500);
     EXPECT_EQ(ResScheme::requestsSeen(), before);
     EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
+    // WebKit cancels that load; a cancelled load is no failure to show.
+    EXPECT_EQ(pageText().find("Страница не открылась"), std::string::npos) << pageText();
 
     // The program's own load still works.
     chooseMenuItemAt(onScreen("WebBrowser1"));

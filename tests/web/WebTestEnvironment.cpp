@@ -59,7 +59,7 @@ void WebTestEnvironment::prepare()
     char pattern[] = "/tmp/mirandolia-web-XXXXXX";
     if (!g_mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
     root = pattern;
-    for (const char* folder : {"/data", "/data/applications", "/config", "/cache", "/state"})
+    for (const char* folder : {"/home", "/data", "/data/applications", "/config", "/cache", "/state"})
         g_mkdir((root + folder).c_str(), 0700);
     fakeHandler("test-web-browser", "x-scheme-handler/http;x-scheme-handler/https;", root + "/browser.log");
     fakeHandler("test-mail", "x-scheme-handler/mailto;", root + "/mail.log");
@@ -67,6 +67,7 @@ void WebTestEnvironment::prepare()
                                           "x-scheme-handler/http=test-web-browser.desktop\n"
                                           "x-scheme-handler/https=test-web-browser.desktop\n"
                                           "x-scheme-handler/mailto=test-mail.desktop\n");
+    setenv("HOME", (root + "/home").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
@@ -90,6 +91,7 @@ void WebTestEnvironment::cleanUp()
     std::filesystem::remove_all(root, ignored);
 }
 
+const std::string& WebTestEnvironment::folder() { return root; }
 LoopbackServer& WebTestEnvironment::web() { return *webServer; }
 LoopbackServer& WebTestEnvironment::secure() { return *secureServer; }
 std::vector<std::string> WebTestEnvironment::browserLaunches() { return lines(root + "/browser.log"); }
