@@ -25,7 +25,11 @@ WebKitWebContext* sharedContext()
 // Cookies, cache and storage live in memory only and end with the run.
 WebKitNetworkSession* sharedSession()
 {
-    static GObjectHolder<WebKitNetworkSession> session(webkit_network_session_new_ephemeral());
+    static GObjectHolder<WebKitNetworkSession> session = [] {
+        GObjectHolder<WebKitNetworkSession> created(webkit_network_session_new_ephemeral());
+        PageGuard::refuseDownloads(created.get());
+        return created;
+    }();
     return session.get();
 }
 }  // namespace
@@ -44,6 +48,8 @@ WebBrowser::WebBrowser()
     contextMenuId_ = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(contextMenuThunk), this);
     // The browser area shows no hints of its own.
     tooltipId_ = g_signal_connect(view_.get(), "query-tooltip", G_CALLBACK(queryTooltipThunk), this);
+    guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Book,
+                                         [this](WebKitWebView* initiator) { return windows_.open(initiator); });
 }
 
 WebBrowser::~WebBrowser()

@@ -1,11 +1,14 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <webkit/webkit.h>
 
 #include "Browser.h"
 #include "GObjectHolder.h"
+#include "PageGuard.h"
+#include "SeparateWindows.h"
 
 namespace Gtk { class Widget; }
 
@@ -28,6 +31,8 @@ public:
     void onContextMenu(std::function<void()> handler);
 
     WebKitWebView* view() const { return view_.get(); }
+    // The windows opened for posted forms' replies.
+    SeparateWindows& separateWindows() { return windows_; }
 
 private:
     static gboolean contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
@@ -36,4 +41,6 @@ private:
     GObjectHolder<WebKitWebView> view_;
     std::function<void()> contextMenu_;
     gulong contextMenuId_ = 0, tooltipId_ = 0;
+    SeparateWindows windows_;
+    std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
 };
