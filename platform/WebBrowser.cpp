@@ -44,6 +44,7 @@ WebBrowser::WebBrowser()
     contextMenuId_ = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(contextMenuThunk), this);
     // The browser area shows no hints of its own.
     tooltipId_ = g_signal_connect(view_.get(), "query-tooltip", G_CALLBACK(queryTooltipThunk), this);
+    printer_ = std::make_unique<WebPrinter>(view_.get());
 }
 
 WebBrowser::~WebBrowser()
@@ -66,8 +67,7 @@ void WebBrowser::Navigate(const std::string& address)
 
 void WebBrowser::Print(Gtk::Window& parent)
 {
-    GObjectHolder<WebKitPrintOperation> operation(webkit_print_operation_new(view_.get()));
-    webkit_print_operation_run_dialog(operation.get(), parent.gobj());
+    printer_->runDialog(parent.gobj());
 }
 
 void WebBrowser::onContextMenu(std::function<void()> handler)

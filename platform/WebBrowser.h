@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <webkit/webkit.h>
 
 #include "Browser.h"
 #include "GObjectHolder.h"
+#include "WebPrinter.h"
 
 namespace Gtk { class Widget; }
 
@@ -28,12 +30,14 @@ public:
     void onContextMenu(std::function<void()> handler);
 
     WebKitWebView* view() const { return view_.get(); }
+    WebPrinter& printer() { return *printer_; }
 
 private:
     static gboolean contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
     static gboolean queryTooltipThunk(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
 
     GObjectHolder<WebKitWebView> view_;
+    std::unique_ptr<WebPrinter> printer_;
     std::function<void()> contextMenu_;
     gulong contextMenuId_ = 0, tooltipId_ = 0;
 };
