@@ -68,21 +68,6 @@ Gtk::Window* printDialog()
 
 ::Window xid(Gtk::Native& native) { return gdk_x11_surface_get_xid(native.get_surface()->gobj()); }
 
-// The screen position of the centre of a widget in any top-level window.
-WindowFixture::Point centreOnScreen(Gtk::Widget& widget)
-{
-    Gtk::Native& native = *widget.get_native();
-    double x = 0, y = 0, sx = 0, sy = 0;
-    widget.translate_coordinates(dynamic_cast<Gtk::Widget&>(native), widget.get_width() / 2.0,
-                                 widget.get_height() / 2.0, x, y);
-    native.get_surface_transform(sx, sy);
-    Display* display = gdk_x11_display_get_xdisplay(native.get_surface()->get_display()->gobj());
-    int rx = 0, ry = 0;
-    ::Window child;
-    XTranslateCoordinates(display, xid(native), DefaultRootWindow(display), 0, 0, &rx, &ry, &child);
-    return {rx + static_cast<int>(x + sx), ry + static_cast<int>(y + sy)};
-}
-
 class PrintTest : public WindowFixture {
 protected:
     void SetUp() override
@@ -227,7 +212,7 @@ TEST_F(PrintTest, AClickOnThePrintLinkOpensThePrintDialogAndCancellingLeavesAllA
                 } else {
                     auto* button = Glib::wrap(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog->gobj()),
                                                                                   GTK_RESPONSE_CANCEL));
-                    if (button) clickAt(centreOnScreen(*button));
+                    if (button) clickAt(onScreen(*button));
                 }
                 return true;
             },

@@ -69,9 +69,14 @@ WindowFixture::Point WindowFixture::onScreen(Gtk::Widget& element, double x, dou
 {
     if (x < 0) x = element.get_width() / 2.0;
     if (y < 0) y = element.get_height() / 2.0;
-    double wx = 0, wy = 0;
-    element.translate_coordinates(*form, x, y, wx, wy);
-    auto surface = form->get_surface();
+    // Relative to the element's own top-level window (a dialog's, a popover's or the form's).
+    Gtk::Native& native = *element.get_native();
+    double wx = 0, wy = 0, sx = 0, sy = 0;
+    element.translate_coordinates(dynamic_cast<Gtk::Widget&>(native), x, y, wx, wy);
+    native.get_surface_transform(sx, sy);
+    wx += sx;
+    wy += sy;
+    auto surface = native.get_surface();
     Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface->gobj()));
     int rx = 0, ry = 0;
     ::Window child;
