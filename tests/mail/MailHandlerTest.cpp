@@ -2,11 +2,10 @@
 // mail program: here a fake one that records each address it is started with.
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-
 #include <glib.h>
 
 #include "ErrorBox.h"
+#include "ShownAddress.h"
 #include "WindowFixture.h"
 #include "platform/MailNotice.h"
 
@@ -46,21 +45,12 @@ protected:
         pump(700);
         return requests();
     }
-
-    // The address as the reader sees it: the contact text's sixth line.
-    std::string shownAddress()
-    {
-        std::istringstream lines(static_cast<Gtk::Label&>(form->element("Memo1")).get_text());
-        std::string line;
-        for (int i = 0; i < 6; ++i) std::getline(lines, line);
-        return line;
-    }
 };
 
 TEST_F(MailHandlerTest, EachClickIsOneRequestForTheShownAddressWithTheAdvertisingSubject)
 {
-    ASSERT_FALSE(shownAddress().empty());
-    ASSERT_NE(shownAddress().find('@'), std::string::npos);
+    ASSERT_FALSE(shownAddress(*form).empty());
+    ASSERT_NE(shownAddress(*form).find('@'), std::string::npos);
 
     click("Memo1");
     auto seen = requestsAfter(1);
@@ -69,7 +59,7 @@ TEST_F(MailHandlerTest, EachClickIsOneRequestForTheShownAddressWithTheAdvertisin
     ASSERT_TRUE(request.starts_with("mailto:")) << request;
     const auto fields = request.find('?');
     ASSERT_NE(fields, std::string::npos) << request;
-    EXPECT_EQ(unescaped(request.substr(7, fields - 7)), shownAddress());
+    EXPECT_EQ(unescaped(request.substr(7, fields - 7)), shownAddress(*form));
     ASSERT_TRUE(request.compare(fields, 9, "?subject=") == 0) << request;
     const std::string subject = request.substr(fields + 9);
     EXPECT_EQ(subject.find_first_of(" +"), std::string::npos) << "blanks go as %20: " << subject;

@@ -1,23 +1,13 @@
 // With no program for mailto: the desktop shows nothing by itself; the reader is told so,
 // with the address to copy.
-#include <sstream>
-
 #include "ErrorBox.h"
+#include "ShownAddress.h"
 #include "WindowFixture.h"
 #include "platform/MailNotice.h"
 
 namespace {
 
-class NoMailHandlerTest : public WindowFixture {
-protected:
-    std::string shownAddress()
-    {
-        std::istringstream lines(static_cast<Gtk::Label&>(form->element("Memo1")).get_text());
-        std::string line;
-        for (int i = 0; i < 6; ++i) std::getline(lines, line);
-        return line;
-    }
-};
+using NoMailHandlerTest = WindowFixture;
 
 TEST_F(NoMailHandlerTest, TheReaderIsShownTheAddressToCopy)
 {
@@ -25,7 +15,7 @@ TEST_F(NoMailHandlerTest, TheReaderIsShownTheAddressToCopy)
     ASSERT_TRUE(waitFor([] { return MailNotice::current() != nullptr; }));
     MailNotice* notice = MailNotice::current();
     ASSERT_TRUE(waitFor([&] { return notice->get_mapped(); }));
-    EXPECT_EQ(std::string(notice->address().get_text()), shownAddress());
+    EXPECT_EQ(std::string(notice->address().get_text()), shownAddress(*form));
     EXPECT_TRUE(notice->address().get_selectable());
     EXPECT_TRUE(ErrorBox::openTexts().empty());
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include <gtkmm/label.h>
-#include <gtkmm/messagedialog.h>
 
 #include "ErrorBox.h"
 #include "ErrorText.h"
@@ -38,8 +37,6 @@ protected:
     void TearDown() override
     {
         other.reset();
-        for (Gtk::Window* window : Gtk::Window::list_toplevels())
-            if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window)) box->response(Gtk::ResponseType::OK);
         WindowFixture::TearDown();
     }
 

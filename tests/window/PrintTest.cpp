@@ -7,7 +7,6 @@
 #include <glibmm/main.h>
 #include <glibmm/miscutils.h>
 #include <glibmm/spawn.h>
-#include <gtkmm/messagedialog.h>
 #include <glibmm/convert.h>
 
 #include "ErrorBox.h"
@@ -96,9 +95,6 @@ protected:
     void TearDown() override
     {
         g_signal_remove_emission_hook(failedSignal, hook);
-        // An error box left open is modal and would take the next test's input.
-        for (Gtk::Window* window : Gtk::Window::list_toplevels())
-            if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window)) box->response(Gtk::ResponseType::OK);
         WindowFixture::TearDown();
         run({"rm", "-rf", folder});
     }

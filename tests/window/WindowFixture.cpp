@@ -4,6 +4,7 @@
 
 #include <glibmm/main.h>
 #include <glibmm/spawn.h>
+#include <gtkmm/messagedialog.h>
 #include <gdk/x11/gdkx.h>
 
 void WindowFixture::SetUp()
@@ -23,6 +24,9 @@ void WindowFixture::SetUp()
 
 void WindowFixture::TearDown()
 {
+    // An error box left open is modal and would take the next test's input.
+    for (Gtk::Window* window : Gtk::Window::list_toplevels())
+        if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window)) box->response(Gtk::ResponseType::OK);
     if (form) g_signal_handler_disconnect(form->browser().view(), loadChanged_);
     form.reset();
     pump(50);
