@@ -1,5 +1,8 @@
 #include "WebPrinter.h"
 
+#include <cstdint>
+#include <utility>
+
 #include <glibmm/main.h>
 #include <gtk/gtkunixprint.h>
 
@@ -8,7 +11,7 @@
 namespace {
 constexpr std::uint32_t Unspecified = 0x80004005;
 
-// The name of the printer that writes files, or null where there is none.
+// The name of the printer that writes files, or empty where there is none.
 std::string filePrinterName()
 {
     std::string name;
@@ -20,6 +23,14 @@ std::string filePrinterName()
         },
         &name, nullptr, TRUE);
     return name;
+}
+
+void makePrintDialogsModal(GListModel* toplevels, guint position, guint, guint added, gpointer)
+{
+    for (guint i = position; i < position + added; ++i) {
+        GObjectHolder<GObject> window(G_OBJECT(g_list_model_get_item(toplevels, i)));
+        if (GTK_IS_PRINT_UNIX_DIALOG(window.get())) gtk_window_set_modal(GTK_WINDOW(window.get()), TRUE);
+    }
 }
 }  // namespace
 
@@ -51,8 +62,12 @@ struct WebPrinter::Job {
     static void onFailed(WebKitPrintOperation*, GError* error, gpointer self)
     {
         auto* job = static_cast<Job*>(self);
-        if (!job->failure)
+        if (job->failure) return;
+        try {
             job->failure = std::make_exception_ptr(BrowserError(error ? error->message : "", Unspecified));
+        } catch (...) {
+            job->failure = std::current_exception();  // nothing may be thrown back into WebKit
+        }
     }
     static void onFinished(WebKitPrintOperation*, gpointer self) { static_cast<Job*>(self)->end(); }
 
@@ -82,15 +97,7 @@ void WebPrinter::runDialog(GtkWindow* parent)
     // WebKit's dialog runs a loop of its own but is not modal: made modal here, so the window
     // takes no commands while it is open.
     GListModel* toplevels = gtk_window_get_toplevels();
-    const gulong added = g_signal_connect(toplevels, "items-changed",
-                                          G_CALLBACK(+[](GListModel* list, guint position, guint, guint count, gpointer) {
-                                              for (guint i = position; i < position + count; ++i) {
-                                                  GObjectHolder<GObject> item(G_OBJECT(g_list_model_get_item(list, i)));
-                                                  if (GTK_IS_PRINT_UNIX_DIALOG(item.get()))
-                                                      gtk_window_set_modal(GTK_WINDOW(item.get()), TRUE);
-                                              }
-                                          }),
-                                          nullptr);
+    const gulong added = g_signal_connect(toplevels, "items-changed", G_CALLBACK(makePrintDialogsModal), nullptr);
     const auto response = webkit_print_operation_run_dialog(job.operation.get(), parent);
     g_signal_handler_disconnect(toplevels, added);
     if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) job.end();

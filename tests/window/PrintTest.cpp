@@ -6,7 +6,6 @@
 #include <glibmm/fileutils.h>
 #include <glibmm/main.h>
 #include <glibmm/miscutils.h>
-#include <glibmm/spawn.h>
 #include <glibmm/convert.h>
 
 #include "ErrorBox.h"
