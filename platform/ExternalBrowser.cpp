@@ -24,5 +24,3 @@ void launchDefault(const std::string& address)
 }  // namespace
 
 void ExternalBrowser::open(const std::string& address) { launchDefault(address); }
-
-void ExternalBrowser::openMail(const std::string& address) { launchDefault(address); }

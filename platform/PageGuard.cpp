@@ -8,6 +8,7 @@
 
 #include "ErrorPage.h"
 #include "ExternalBrowser.h"
+#include "Mailer.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -138,7 +139,7 @@ void PageGuard::openOutside(NavigationPolicy::NewWindow where, const char* addre
         if (where == NavigationPolicy::NewWindow::DefaultBrowser)
             ExternalBrowser::open(address);
         else
-            ExternalBrowser::openMail(address);
+            Mailer::open(address);
     } catch (...) {
         reportLater(std::current_exception());
     }

@@ -50,6 +50,7 @@ WebBrowser::WebBrowser()
     tooltipId_ = g_signal_connect(view_.get(), "query-tooltip", G_CALLBACK(queryTooltipThunk), this);
     guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Book,
                                          [this](WebKitWebView* initiator) { return windows_.open(initiator); });
+    printer_ = std::make_unique<WebPrinter>(view_.get());
 }
 
 WebBrowser::~WebBrowser()
@@ -72,8 +73,7 @@ void WebBrowser::Navigate(const std::string& address)
 
 void WebBrowser::Print(Gtk::Window& parent)
 {
-    GObjectHolder<WebKitPrintOperation> operation(webkit_print_operation_new(view_.get()));
-    webkit_print_operation_run_dialog(operation.get(), parent.gobj());
+    printer_->runDialog(parent.gobj());
 }
 
 void WebBrowser::onContextMenu(std::function<void()> handler)

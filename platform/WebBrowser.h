@@ -9,6 +9,7 @@
 #include "GObjectHolder.h"
 #include "PageGuard.h"
 #include "SeparateWindows.h"
+#include "WebPrinter.h"
 
 namespace Gtk { class Widget; }
 
@@ -33,12 +34,14 @@ public:
     WebKitWebView* view() const { return view_.get(); }
     // The windows opened for posted forms' replies.
     SeparateWindows& separateWindows() { return windows_; }
+    WebPrinter& printer() { return *printer_; }
 
 private:
     static gboolean contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
     static gboolean queryTooltipThunk(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
 
     GObjectHolder<WebKitWebView> view_;
+    std::unique_ptr<WebPrinter> printer_;
     std::function<void()> contextMenu_;
     gulong contextMenuId_ = 0, tooltipId_ = 0;
     SeparateWindows windows_;

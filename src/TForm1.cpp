@@ -13,6 +13,7 @@
 #include "FormStyle.h"
 #include "PanelFold.h"
 #include "Scaling.h"
+#include "platform/Mailer.h"
 #include "platform/ResAddress.h"
 #include "platform/WindowPlacement.h"
 
@@ -21,6 +22,7 @@ int SavedSideWidth = 0;
 namespace {
 constexpr const char* NewsAddress = "http://" BOOK_PUBLISHER_SITE_HOST "/online_from_books/news";
 constexpr const char* BusinessAddress = "http://" BOOK_PUBLISHER_SITE_HOST "/online_from_books/business";
+constexpr const char* AdvertisingSubject = "Размещение рекламы в электронной книге";
 
 void applyLabel(Gtk::Label& label, const ElementSpec& spec)
 {
@@ -143,7 +145,12 @@ TForm1::TForm1(Browser* commands)
             translate_coordinates(client_, x, y, cx, cy);
             // Opened once the press has been dispatched: a popup that grabs the pointer in the
             // middle of the press is closed again at once.
-            Glib::signal_idle().connect_once([this, cx, cy] { PopupMenu1.popupAt(cx, cy); });
+            Glib::signal_idle().connect_once([this, cx, cy] {
+                try {
+                    PopupMenu1.popupAt(cx, cy);
+                } catch (...) {
+                }
+            });
         } catch (...) {
             // Failures of opening the menu are not shown.
         }
@@ -232,4 +239,4 @@ void TForm1::Timer1Timer()
 
 void TForm1::Label9Click(Gtk::Widget&) { commands_->Print(*this); }
 
-void TForm1::Memo1Click(Gtk::Widget&) {}
+void TForm1::Memo1Click(Gtk::Widget&) { Mailer::compose(BOOK_ADVERTISING_CONTACT_ADDRESS, AdvertisingSubject); }
