@@ -145,11 +145,13 @@ TForm1::TForm1(Browser* commands)
             translate_coordinates(client_, x, y, cx, cy);
             // Opened once the press has been dispatched: a popup that grabs the pointer in the
             // middle of the press is closed again at once.
-            Glib::signal_idle().connect_once([this, cx, cy] {
+            menuOpening_.disconnect();
+            menuOpening_ = Glib::signal_idle().connect([this, cx, cy] {
                 try {
                     PopupMenu1.popupAt(cx, cy);
                 } catch (...) {
                 }
+                return false;
             });
         } catch (...) {
             // Failures of opening the menu are not shown.
@@ -165,6 +167,7 @@ TForm1::TForm1(Browser* commands)
 TForm1::~TForm1()
 {
     framePlacement_.disconnect();
+    menuOpening_.disconnect();
     // Elements are members and die before their hosts would let go of them: undo the tree
     // from the leaves up first.
     for (ControlHost* host : std::initializer_list<ControlHost*>{&enter, &GroupBox1, &Panel2, &Panel6, &Panel3,
