@@ -2,33 +2,6 @@
 
 #include <cstdio>
 
-std::string WebPageFixture::evaluateIn(WebKitWebView* view, const std::string& script)
-{
-    struct Call {
-        bool done = false;
-        std::string result;
-    } call;
-    webkit_web_view_evaluate_javascript(
-        view, script.c_str(), -1, nullptr, nullptr, nullptr,
-        +[](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* call = static_cast<Call*>(data);
-            GError* error = nullptr;
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
-                char* text = jsc_value_to_string(value);
-                call->result = text ? text : "";
-                g_free(text);
-                g_object_unref(value);
-            } else {
-                call->result = std::string("error: ") + (error ? error->message : "?");
-                g_clear_error(&error);
-            }
-            call->done = true;
-        },
-        &call);
-    waitFor([&] { return call.done; });
-    return call.result;
-}
-
 std::string WebPageFixture::textOf(WebKitWebView* view)
 {
     return evaluateIn(view, "document.body ? document.body.innerText : ''");

@@ -13,7 +13,6 @@ protected:
 
     static LoopbackServer& web() { return WebTestEnvironment::web(); }
     // Runs a script in any of the program's web views and returns its result as text.
-    static std::string evaluateIn(WebKitWebView* view, const std::string& script);
     static std::string textOf(WebKitWebView* view);
 
     // The visible text of the browser area's page; waits until it holds `part`.

@@ -162,14 +162,16 @@ int WindowFixture::countInRow(int y, int x0, int x1, Colour colour)
     return count;
 }
 
-std::string WindowFixture::evaluate(const std::string& script)
+std::string WindowFixture::evaluate(const std::string& script) { return evaluateIn(form->browser().view(), script); }
+
+std::string WindowFixture::evaluateIn(WebKitWebView* view, const std::string& script)
 {
     struct Call {
         bool done = false;
         std::string result;
     } call;
     webkit_web_view_evaluate_javascript(
-        form->browser().view(), script.c_str(), -1, nullptr, nullptr, nullptr,
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
         +[](GObject* view, GAsyncResult* result, gpointer data) {
             auto* call = static_cast<Call*>(data);
             GError* error = nullptr;

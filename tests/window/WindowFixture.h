@@ -53,6 +53,8 @@ protected:
 
     // The browser area's page.
     std::string evaluate(const std::string& script);
+    // The same in any web view (a separate window's, say).
+    static std::string evaluateIn(WebKitWebView* view, const std::string& script);
     std::string pageUrl();
     // Waits until the browser area has finished loading a page whose address ends with `suffix`.
     bool waitForPage(const std::string& suffix, int timeoutMs = 10000);
