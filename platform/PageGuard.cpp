@@ -8,6 +8,7 @@
 
 #include "ErrorPage.h"
 #include "ExternalBrowser.h"
+#include "MainLoopFailure.h"
 #include "Mailer.h"
 
 namespace {
@@ -30,13 +31,6 @@ const char* requestMethod(WebKitNavigationAction* action)
 {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     return request ? webkit_uri_request_get_http_method(request) : nullptr;
-}
-
-// C signal handlers cannot let an exception through; it goes to the application's handler
-// from the main loop instead.
-void reportLater(std::exception_ptr failure)
-{
-    Glib::signal_idle().connect_once([failure] { std::rethrow_exception(failure); });
 }
 
 void showPage(WebKitWebView* view, const std::string& html, const char* address)
@@ -141,7 +135,7 @@ void PageGuard::openOutside(NavigationPolicy::NewWindow where, const char* addre
         else
             Mailer::open(address);
     } catch (...) {
-        reportLater(std::current_exception());
+        MainLoopFailure::report(std::current_exception());
     }
 }
 
@@ -161,7 +155,7 @@ GtkWidget* PageGuard::create(WebKitWebView* view, WebKitNavigationAction* action
         WebKitWebView* created = guard->openSeparate_(view);
         return created ? GTK_WIDGET(created) : nullptr;
     } catch (...) {
-        reportLater(std::current_exception());
+        MainLoopFailure::report(std::current_exception());
         return nullptr;
     }
 }

@@ -7,6 +7,7 @@
 #include <gtk/gtkunixprint.h>
 
 #include "BrowserError.h"
+#include "MainLoopFailure.h"
 
 namespace {
 constexpr std::uint32_t Unspecified = 0x80004005;
@@ -139,7 +140,7 @@ void WebPrinter::sweep()
         // Thrown from a callback of its own, so the application's handler gets it like any
         // handler's failure.
         if (auto failure = (*job)->failure)
-            Glib::signal_idle().connect_once([failure] { std::rethrow_exception(failure); });
+            MainLoopFailure::report(failure);
         job = jobs_.erase(job);
     }
 }
