@@ -24,12 +24,6 @@ constexpr const char* NewsAddress = "http://" BOOK_PUBLISHER_SITE_HOST "/online_
 constexpr const char* BusinessAddress = "http://" BOOK_PUBLISHER_SITE_HOST "/online_from_books/business";
 constexpr const char* AdvertisingSubject = "Размещение рекламы в электронной книге";
 
-void applyLabel(Gtk::Label& label, const ElementSpec& spec)
-{
-    label.set_name(spec.name);
-    label.set_text(spec.text);
-}
-
 int screenDensity()
 {
     const int xftDpi = Gtk::Settings::get_default()->property_gtk_xft_dpi().get_value();
@@ -78,13 +72,6 @@ TForm1::TForm1(Browser* commands)
     client_.setNaturalSize(L::Form1.clientWidth, L::Form1.clientHeight);
     set_child(client_);
 
-    for (auto [label, spec] : {std::pair{&Label1, &L::Label1}, {&Label2, &L::Label2}, {&Label3, &L::Label3},
-                               {&Label4, &L::Label4}, {&Label9, &L::Label9}, {&Label5, &L::Label5},
-                               {&Label6, &L::Label6}, {&Label8, &L::Label8}, {&Label10, &L::Label10},
-                               {&Label11, &L::Label11}, {&Label7, &L::Label7}})
-        applyLabel(*label, *spec);
-    WebBrowser1.widget().set_name(L::WebBrowser1.name);
-
     Scaling scaling(screenDensity(), L::Form1.designDensity, L::Form1.designTextHeight);
     scaling.setMeasuredTextHeight(
         textHeight(*this, L::Form1.defaultFont, scaling.defaultFontHeight(L::Form1.defaultFont.pixelHeight)));
@@ -107,6 +94,8 @@ TForm1::TForm1(Browser* commands)
     };
     static_assert(std::size(tree) == L::ElementCount);
     for (const auto& [spec, widget] : tree) {
+        widget->set_name(spec->name);  // the stylesheet finds each element by its name
+        if (spec->kind == ElementKind::Label) dynamic_cast<Gtk::Label&>(*widget).set_text(spec->text);
         hosts.at(spec->parent)->add(*widget, scaling.rect(spec->bounds), spec->align, spec->autoSize);
         widget->set_visible(spec->visible);
         if (spec->handCursor) widget->set_cursor("pointer");
@@ -168,6 +157,7 @@ TForm1::~TForm1()
 {
     framePlacement_.disconnect();
     menuOpening_.disconnect();
+    Gtk::StyleContext::remove_provider_for_display(get_display(), style_);
     // Elements are members and die before their hosts would let go of them: undo the tree
     // from the leaves up first.
     for (ControlHost* host : std::initializer_list<ControlHost*>{&enter, &GroupBox1, &Panel2, &Panel6, &Panel3,
