@@ -9,6 +9,7 @@ public:
     virtual ~Browser() = default;
     // Returns once the request is accepted; the page loads in the background.
     virtual void Navigate(const std::string& address) = 0;
-    // Shows the print dialog for the document on show.
+    // Shows the print dialog for the document on show. A print that fails after the call has
+    // returned throws BrowserError from the main loop.
     virtual void Print(Gtk::Window& parent) = 0;
 };

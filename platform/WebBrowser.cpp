@@ -26,7 +26,11 @@ WebKitWebContext* sharedContext()
 // Cookies, cache and storage live in memory only and end with the run.
 WebKitNetworkSession* sharedSession()
 {
-    static GObjectHolder<WebKitNetworkSession> session(webkit_network_session_new_ephemeral());
+    static GObjectHolder<WebKitNetworkSession> session = [] {
+        GObjectHolder<WebKitNetworkSession> created(webkit_network_session_new_ephemeral());
+        PageGuard::refuseDownloads(created.get());
+        return created;
+    }();
     return session.get();
 }
 }  // namespace
@@ -45,6 +49,9 @@ WebBrowser::WebBrowser()
     contextMenuId_ = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(contextMenuThunk), this);
     // The browser area shows no hints of its own.
     tooltipId_ = g_signal_connect(view_.get(), "query-tooltip", G_CALLBACK(queryTooltipThunk), this);
+    guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Book,
+                                         [this](WebKitWebView* initiator) { return windows_.open(initiator); });
+    printer_ = std::make_unique<WebPrinter>(view_.get());
 }
 
 WebBrowser::~WebBrowser()
@@ -69,8 +76,7 @@ void WebBrowser::Navigate(const std::string& address)
 
 void WebBrowser::Print(Gtk::Window& parent)
 {
-    GObjectHolder<WebKitPrintOperation> operation(webkit_print_operation_new(view_.get()));
-    webkit_print_operation_run_dialog(operation.get(), parent.gobj());
+    printer_->runDialog(parent.gobj());
 }
 
 void WebBrowser::onContextMenu(std::function<void()> handler)

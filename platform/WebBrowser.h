@@ -1,11 +1,15 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <webkit/webkit.h>
 
 #include "Browser.h"
 #include "GObjectHolder.h"
+#include "PageGuard.h"
+#include "SeparateWindows.h"
+#include "WebPrinter.h"
 
 namespace Gtk { class Widget; }
 
@@ -32,6 +36,9 @@ public:
     void Prewarm();
 
     WebKitWebView* view() const { return view_.get(); }
+    // The windows opened for posted forms' replies.
+    SeparateWindows& separateWindows() { return windows_; }
+    WebPrinter& printer() { return *printer_; }
 
 private:
     static gboolean contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
@@ -40,8 +47,11 @@ private:
     static void prewarmPaintThunk(GdkFrameClock*, gpointer self);
 
     GObjectHolder<WebKitWebView> view_;
+    std::unique_ptr<WebPrinter> printer_;
     std::function<void()> contextMenu_;
     gulong contextMenuId_ = 0, tooltipId_ = 0;
+    SeparateWindows windows_;
+    std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
     GObjectHolder<GdkFrameClock> prewarmClock_;
     gulong prewarmMapId_ = 0, prewarmPaintId_ = 0;
 };

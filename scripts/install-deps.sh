@@ -11,7 +11,7 @@ libxext-dev libxtst-dev
 fonts-dejavu-core fonts-liberation2
 xvfb xdotool x11-utils x11-apps xauth openbox wmctrl
 clang libclang-rt-dev
-poppler-utils python3 python3-pil
+poppler-utils python3 python3-pil openssl
 dbus dbus-x11 at-spi2-core
 "
 

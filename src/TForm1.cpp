@@ -13,6 +13,7 @@
 #include "FormStyle.h"
 #include "PanelFold.h"
 #include "Scaling.h"
+#include "platform/Mailer.h"
 #include "platform/ResAddress.h"
 #include "platform/WindowPlacement.h"
 
@@ -21,12 +22,7 @@ int SavedSideWidth = 0;
 namespace {
 constexpr const char* NewsAddress = "http://" BOOK_PUBLISHER_SITE_HOST "/online_from_books/news";
 constexpr const char* BusinessAddress = "http://" BOOK_PUBLISHER_SITE_HOST "/online_from_books/business";
-
-void applyLabel(Gtk::Label& label, const ElementSpec& spec)
-{
-    label.set_name(spec.name);
-    label.set_text(spec.text);
-}
+constexpr const char* AdvertisingSubject = "Размещение рекламы в электронной книге";
 
 int screenDensity()
 {
@@ -80,13 +76,6 @@ TForm1::TForm1(Browser* commands)
     client_.setNaturalSize(L::Form1.clientWidth, L::Form1.clientHeight);
     set_child(client_);
 
-    for (auto [label, spec] : {std::pair{&Label1, &L::Label1}, {&Label2, &L::Label2}, {&Label3, &L::Label3},
-                               {&Label4, &L::Label4}, {&Label9, &L::Label9}, {&Label5, &L::Label5},
-                               {&Label6, &L::Label6}, {&Label8, &L::Label8}, {&Label10, &L::Label10},
-                               {&Label11, &L::Label11}, {&Label7, &L::Label7}})
-        applyLabel(*label, *spec);
-    WebBrowser1.widget().set_name(L::WebBrowser1.name);
-
     Scaling scaling(screenDensity(), L::Form1.designDensity, L::Form1.designTextHeight);
     scaling.setMeasuredTextHeight(
         textHeight(*this, L::Form1.defaultFont, scaling.defaultFontHeight(L::Form1.defaultFont.pixelHeight)));
@@ -109,6 +98,8 @@ TForm1::TForm1(Browser* commands)
     };
     static_assert(std::size(tree) == L::ElementCount);
     for (const auto& [spec, widget] : tree) {
+        widget->set_name(spec->name);  // the stylesheet finds each element by its name
+        if (spec->kind == ElementKind::Label) dynamic_cast<Gtk::Label&>(*widget).set_text(spec->text);
         hosts.at(spec->parent)->add(*widget, scaling.rect(spec->bounds), spec->align, spec->autoSize);
         widget->set_visible(spec->visible);
         if (spec->handCursor) widget->set_cursor("pointer");
@@ -147,7 +138,14 @@ TForm1::TForm1(Browser* commands)
             translate_coordinates(client_, x, y, cx, cy);
             // Opened once the press has been dispatched: a popup that grabs the pointer in the
             // middle of the press is closed again at once.
-            Glib::signal_idle().connect_once([this, cx, cy] { PopupMenu1.popupAt(cx, cy); });
+            menuOpening_.disconnect();
+            menuOpening_ = Glib::signal_idle().connect([this, cx, cy] {
+                try {
+                    PopupMenu1.popupAt(cx, cy);
+                } catch (...) {
+                }
+                return false;
+            });
         } catch (...) {
             // Failures of opening the menu are not shown.
         }
@@ -164,6 +162,8 @@ TForm1::TForm1(Browser* commands)
 TForm1::~TForm1()
 {
     framePlacement_.disconnect();
+    menuOpening_.disconnect();
+    Gtk::StyleContext::remove_provider_for_display(get_display(), style_);
     // Elements are members and die before their hosts would let go of them: undo the tree
     // from the leaves up first.
     for (ControlHost* host : std::initializer_list<ControlHost*>{&enter, &GroupBox1, &Panel2, &Panel6, &Panel3,
@@ -238,4 +238,4 @@ void TForm1::Timer1Timer()
 
 void TForm1::Label9Click(Gtk::Widget&) { commands_->Print(*this); }
 
-void TForm1::Memo1Click(Gtk::Widget&) {}
+void TForm1::Memo1Click(Gtk::Widget&) { Mailer::compose(BOOK_ADVERTISING_CONTACT_ADDRESS, AdvertisingSubject); }

@@ -83,5 +83,5 @@ private:
     Glib::RefPtr<Gtk::GestureClick> rightPress_;
     std::map<std::string, Gtk::Widget*> byName_;
     bool placed_ = false;
-    sigc::connection framePlacement_;
+    sigc::connection framePlacement_, menuOpening_;
 };

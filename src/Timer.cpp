@@ -4,6 +4,8 @@
 
 #include <glibmm/main.h>
 
+#include "platform/MainLoopFailure.h"
+
 Timer::Timer(unsigned intervalMs) : interval_(intervalMs) {}
 
 Timer::~Timer() { source_.disconnect(); }
@@ -20,10 +22,8 @@ void Timer::setEnabled(bool enabled)
             try {
                 tick_.emit();
             } catch (...) {
-                // Reported from the main loop like any handler's failure; the timer keeps its state.
-                Glib::signal_idle().connect_once([failure = std::current_exception()] {
-                    std::rethrow_exception(failure);
-                });
+                // Reported like any handler's failure; the timer keeps its state.
+                MainLoopFailure::report(std::current_exception());
             }
             return enabled_ && generation == generation_;
         },

@@ -3,6 +3,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -13,15 +14,17 @@ XCLOSE = os.environ["BOOK_XCLOSE"]
 
 
 def page_when_settled(book, box):
-    """The area's pixels once they stop changing."""
-    previous = None
-    for _ in range(100):
-        current = book.grab(box).tobytes()
-        if current == previous:
-            return current
-        previous = current
-        book.wait_until(lambda: False, 0.2)
-    return previous
+    """The area's pixels once they have stopped changing, with the pointer out of the way
+    (scroll bars and links answer to it)."""
+    book.xdotool("mousemove", "0", "0")
+    box = (box[0], box[1], box[2] - 20, box[3])  # leave out the overlay scroll bar
+    frames = []
+    for _ in range(150):
+        frames.append(book.grab(box).tobytes())
+        if len(frames) >= 4 and len(set(frames[-4:])) == 1:
+            return frames[-1]
+        time.sleep(0.25)
+    return frames[-1]
 
 
 class ExecutableTest(unittest.TestCase):

@@ -53,15 +53,17 @@ class WindowManagerTest(unittest.TestCase):
         self.assertEqual(px[(201 + width - 185) // 2 + 200, height - 100], SLATE)
 
     def test_a_right_press_on_the_title_bar_opens_no_menu_of_ours(self):
+        # Inside the window a right press opens it...
+        self.book.click(100, 600, 3)
+        self.assertTrue(self.book.wait_until(lambda: len(self.book.popups()) == 1, 10))
+        self.book.xdotool("key", "Escape")
+        self.assertTrue(self.book.wait_until(lambda: not self.book.popups(), 10))
+        # ...on the window manager's title bar it does not.
         x, y = self.book.origin()
         top = self.frame()[2]
         self.book.xdotool("mousemove", str(x + 300), str(y - top // 2), "click", "3")
-        time.sleep(0.7)
+        time.sleep(1)
         self.assertEqual(self.book.popups(), [])
-        self.book.xdotool("key", "Escape")
-        # The same press inside the window opens it.
-        self.book.click(100, 600, 3)
-        self.assertTrue(self.book.wait_until(lambda: len(self.book.popups()) == 1, 5))
 
 
 if __name__ == "__main__":

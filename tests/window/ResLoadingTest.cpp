@@ -8,25 +8,14 @@
 namespace {
 class ResLoadingTest : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        failedId_ = g_signal_connect(form->browser().view(), "load-failed",
-                                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError*, gpointer self) {
-                                         static_cast<ResLoadingTest*>(self)->failed.push_back(uri);
-                                         return FALSE;
-                                     }),
-                                     this);
-    }
-    void TearDown() override
-    {
-        g_signal_handler_disconnect(form->browser().view(), failedId_);
-        WindowFixture::TearDown();
-    }
     std::string text() { return evaluate("document.documentElement.outerHTML"); }
-
-    std::vector<std::string> failed;
-    gulong failedId_ = 0;
+    // The browser area's page for an address that named no document.
+    bool showsMissingDocument()
+    {
+        return waitFor([&] {
+            return !webkit_web_view_is_loading(form->browser().view()) && evaluate("document.title") == "Документ не найден";
+        });
+    }
 };
 
 TEST_F(ResLoadingTest, DocumentNamesMatchWithoutRegardToCase)
@@ -42,7 +31,6 @@ TEST_F(ResLoadingTest, DocumentNamesMatchWithoutRegardToCase)
         ASSERT_TRUE(waitForPage(std::string("/") + name)) << name;
         EXPECT_NE(evaluate("document.title + document.body.innerText").find(title), std::string::npos) << name;
     }
-    EXPECT_TRUE(failed.empty());
 }
 
 TEST_F(ResLoadingTest, TheBookShowsItsLettersAndPunctuationAsWritten)
@@ -76,10 +64,10 @@ TEST_F(ResLoadingTest, AddressesThatDoNotNameOneOfTheDocumentsGetAnErrorPage)
         "res://" + exe + "/",
     };
     for (const auto& address : cases) {
-        const auto before = failed.size();
+        form->browser().Navigate("about:blank");
+        ASSERT_TRUE(waitForPage("about:blank"));
         form->browser().Navigate(address);
-        ASSERT_TRUE(waitFor([&] { return failed.size() > before; })) << address;
-        waitFor([&] { return !webkit_web_view_is_loading(form->browser().view()); });
+        ASSERT_TRUE(showsMissingDocument()) << address;
         const auto page = text();
         EXPECT_EQ(page.find("Мирандолия"), std::string::npos) << address;
         EXPECT_EQ(page.find("Зорелак"), std::string::npos) << address;

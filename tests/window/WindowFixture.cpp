@@ -4,6 +4,7 @@
 
 #include <glibmm/main.h>
 #include <glibmm/spawn.h>
+#include <gtkmm/messagedialog.h>
 #include <gdk/x11/gdkx.h>
 
 void WindowFixture::SetUp()
@@ -27,6 +28,9 @@ void WindowFixture::SetUp()
 
 void WindowFixture::TearDown()
 {
+    // An error box left open is modal and would take the next test's input.
+    for (Gtk::Window* window : Gtk::Window::list_toplevels())
+        if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window)) box->response(Gtk::ResponseType::OK);
     if (form) g_signal_handler_disconnect(form->browser().view(), loadChanged_);
     form.reset();
     pump(50);
@@ -73,9 +77,14 @@ WindowFixture::Point WindowFixture::onScreen(Gtk::Widget& element, double x, dou
 {
     if (x < 0) x = element.get_width() / 2.0;
     if (y < 0) y = element.get_height() / 2.0;
-    double wx = 0, wy = 0;
-    element.translate_coordinates(*form, x, y, wx, wy);
-    auto surface = form->get_surface();
+    // Relative to the element's own top-level window (a dialog's, a popover's or the form's).
+    Gtk::Native& native = *element.get_native();
+    double wx = 0, wy = 0, sx = 0, sy = 0;
+    element.translate_coordinates(dynamic_cast<Gtk::Widget&>(native), x, y, wx, wy);
+    native.get_surface_transform(sx, sy);
+    wx += sx;
+    wy += sy;
+    auto surface = native.get_surface();
     Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface->gobj()));
     int rx = 0, ry = 0;
     ::Window child;
@@ -157,14 +166,16 @@ int WindowFixture::countInRow(int y, int x0, int x1, Colour colour)
     return count;
 }
 
-std::string WindowFixture::evaluate(const std::string& script)
+std::string WindowFixture::evaluate(const std::string& script) { return evaluateIn(form->browser().view(), script); }
+
+std::string WindowFixture::evaluateIn(WebKitWebView* view, const std::string& script)
 {
     struct Call {
         bool done = false;
         std::string result;
     } call;
     webkit_web_view_evaluate_javascript(
-        form->browser().view(), script.c_str(), -1, nullptr, nullptr, nullptr,
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
         +[](GObject* view, GAsyncResult* result, gpointer data) {
             auto* call = static_cast<Call*>(data);
             GError* error = nullptr;

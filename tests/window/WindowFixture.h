@@ -32,7 +32,7 @@ protected:
     // Runs a program to its end while the window keeps working; returns its exit status.
     static int run(const std::vector<std::string>& argv);
 
-    // Screen position of a point of an element (default: its centre).
+    // Screen position of a point of an element in any top-level window (default: its centre).
     Point onScreen(Gtk::Widget& element, double x = -1, double y = -1);
     Point onScreen(const char* element, double x = -1, double y = -1) { return onScreen(form->element(element), x, y); }
     void click(const char* element, int button = 1);
@@ -53,6 +53,8 @@ protected:
 
     // The browser area's page.
     std::string evaluate(const std::string& script);
+    // The same in any web view (a separate window's, say).
+    static std::string evaluateIn(WebKitWebView* view, const std::string& script);
     std::string pageUrl();
     // Waits until the browser area has finished loading a page whose address ends with `suffix`.
     bool waitForPage(const std::string& suffix, int timeoutMs = 10000);

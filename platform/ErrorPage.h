@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The pages the browser area shows in place of WebKit's own when something cannot be shown:
+// complete UTF-8 HTML documents in Russian.
+class ErrorPage {
+public:
+    enum class Reason {
+        Unreachable,      // the page could not be fetched
+        Certificate,      // the site's certificate did not pass the check
+        MissingDocument,  // a res: address names no document of the book
+    };
+
+    // Names the address, escaped, and says what the reader can do.
+    static std::string forFailedLoad(Reason reason, std::string_view address);
+    // Shown when the browser's page process has ended; the next command opens a new one.
+    static std::string forEndedProcess();
+
+    // Text made safe to stand in HTML content and attribute values.
+    static std::string escape(std::string_view text);
+};

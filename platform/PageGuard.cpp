@@ -1,0 +1,189 @@
+#include "PageGuard.h"
+
+#include <chrono>
+#include <exception>
+#include <string_view>
+
+#include <glibmm/main.h>
+
+#include "ErrorPage.h"
+#include "ExternalBrowser.h"
+#include "MainLoopFailure.h"
+#include "Mailer.h"
+
+namespace {
+using namespace std::chrono_literals;
+// A click, even a double one, opens at most one window.
+constexpr auto WindowInterval = 1s;
+// The ended-process message is loaded at most once in this time, so a page that keeps ending
+// its process cannot make a loop.
+constexpr auto MessageInterval = 10s;
+
+std::string_view text(const char* value) { return value ? value : ""; }
+
+const char* requestAddress(WebKitNavigationAction* action)
+{
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    return request ? webkit_uri_request_get_uri(request) : nullptr;
+}
+
+const char* requestMethod(WebKitNavigationAction* action)
+{
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    return request ? webkit_uri_request_get_http_method(request) : nullptr;
+}
+
+void showPage(WebKitWebView* view, const std::string& html, const char* address)
+{
+    webkit_web_view_load_alternate_html(view, html.c_str(), address && *address ? address : "about:blank", nullptr);
+}
+}  // namespace
+
+PageGuard::PageGuard(WebKitWebView* view, NavigationPolicy::View kind, OpenSeparate openSeparate)
+    : view_(view),
+      kind_(kind),
+      openSeparate_(std::move(openSeparate)),
+      windowPerClick_(WindowInterval),
+      messagePerInterval_(MessageInterval)
+{
+    handlers_ = {
+        g_signal_connect(view_, "decide-policy", G_CALLBACK(decidePolicy), this),
+        g_signal_connect(view_, "create", G_CALLBACK(create), this),
+        g_signal_connect(view_, "load-failed", G_CALLBACK(loadFailed), this),
+        g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(loadFailedWithTlsErrors), this),
+        g_signal_connect(view_, "web-process-terminated", G_CALLBACK(processTerminated), this),
+    };
+}
+
+PageGuard::~PageGuard()
+{
+    for (gulong id : handlers_) g_signal_handler_disconnect(view_, id);
+}
+
+void PageGuard::refuseDownloads(WebKitNetworkSession* session)
+{
+    g_signal_connect(session, "download-started",
+                     G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+                         webkit_download_cancel(download);
+                     }),
+                     nullptr);
+}
+
+gboolean PageGuard::decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self)
+{
+    auto* guard = static_cast<PageGuard*>(self);
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+        guard->navigate(decision, webkit_navigation_policy_decision_get_navigation_action(
+                                      WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+        return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        guard->newWindow(decision, webkit_navigation_policy_decision_get_navigation_action(
+                                       WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+        return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+        // What the view cannot show would be downloaded: refused instead.
+        if (webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void PageGuard::navigate(WebKitPolicyDecision* decision, WebKitNavigationAction* action)
+{
+    const char* address = requestAddress(action);
+    switch (NavigationPolicy::navigation(kind_, text(address), webkit_navigation_action_is_user_gesture(action))) {
+    case NavigationPolicy::Navigation::Load:
+        webkit_policy_decision_use(decision);
+        return;
+    case NavigationPolicy::Navigation::MailHandler:
+        webkit_policy_decision_ignore(decision);
+        openOutside(NavigationPolicy::NewWindow::MailHandler, address);
+        return;
+    case NavigationPolicy::Navigation::Refuse:
+        webkit_policy_decision_ignore(decision);
+        return;
+    }
+}
+
+void PageGuard::newWindow(WebKitPolicyDecision* decision, WebKitNavigationAction* action)
+{
+    const char* address = requestAddress(action);
+    const auto where = NavigationPolicy::newWindow(text(address), text(requestMethod(action)),
+                                                   webkit_navigation_action_is_user_gesture(action));
+    // A separate window is made when WebKit asks for its view ("create").
+    if (where == NavigationPolicy::NewWindow::SeparateWindow) {
+        webkit_policy_decision_use(decision);
+        return;
+    }
+    webkit_policy_decision_ignore(decision);
+    openOutside(where, address);
+}
+
+void PageGuard::openOutside(NavigationPolicy::NewWindow where, const char* address)
+{
+    if (where != NavigationPolicy::NewWindow::DefaultBrowser && where != NavigationPolicy::NewWindow::MailHandler)
+        return;
+    if (!windowPerClick_.allow()) return;
+    try {
+        if (where == NavigationPolicy::NewWindow::DefaultBrowser)
+            ExternalBrowser::open(address);
+        else
+            Mailer::open(address);
+    } catch (...) {
+        MainLoopFailure::report(std::current_exception());
+    }
+}
+
+GtkWidget* PageGuard::create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self)
+{
+    auto* guard = static_cast<PageGuard*>(self);
+    // Scripts' window.open comes here without a policy decision first.
+    const char* address = requestAddress(action);
+    const auto where = NavigationPolicy::newWindow(text(address), text(requestMethod(action)),
+                                                   webkit_navigation_action_is_user_gesture(action));
+    if (where != NavigationPolicy::NewWindow::SeparateWindow) {
+        guard->openOutside(where, address);
+        return nullptr;
+    }
+    if (!guard->openSeparate_ || !guard->windowPerClick_.allow()) return nullptr;
+    try {
+        WebKitWebView* created = guard->openSeparate_(view);
+        return created ? GTK_WIDGET(created) : nullptr;
+    } catch (...) {
+        MainLoopFailure::report(std::current_exception());
+        return nullptr;
+    }
+}
+
+gboolean PageGuard::loadFailed(WebKitWebView* view, WebKitLoadEvent, const char* uri, GError* error, gpointer)
+{
+    // A load given up for another one, or refused by our own policy, is no failure to show.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        g_error_matches(error, WEBKIT_MEDIA_ERROR, WEBKIT_MEDIA_ERROR_WILL_HANDLE_LOAD))
+        return FALSE;
+    const auto reason = NavigationPolicy::scheme(text(uri)) == "res" ? ErrorPage::Reason::MissingDocument
+                                                                     : ErrorPage::Reason::Unreachable;
+    showPage(view, ErrorPage::forFailedLoad(reason, text(uri)), uri);
+    return TRUE;
+}
+
+gboolean PageGuard::loadFailedWithTlsErrors(WebKitWebView* view, const char* uri, GTlsCertificate*,
+                                            GTlsCertificateFlags, gpointer)
+{
+    // WebKit's policy stays "fail": no exception is ever made for the certificate.
+    showPage(view, ErrorPage::forFailedLoad(ErrorPage::Reason::Certificate, text(uri)), uri);
+    return TRUE;
+}
+
+void PageGuard::processTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self)
+{
+    auto* guard = static_cast<PageGuard*>(self);
+    // The document is not loaded again by itself; the next command loads it in a new process.
+    if (guard->messagePerInterval_.allow()) showPage(view, ErrorPage::forEndedProcess(), webkit_web_view_get_uri(view));
+}

@@ -1,0 +1,47 @@
+#include "PageWindow.h"
+
+#include <stdexcept>
+
+PageWindow::PageWindow(WebKitWebView* initiator, PageGuard::OpenSeparate openSeparate)
+{
+    // A related view shares the initiator's web process, session and settings.
+    auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", initiator, nullptr);
+    if (!view) throw std::runtime_error("The web view of a new window cannot be created");
+    view_ = GObjectHolder<WebKitWebView>(WEBKIT_WEB_VIEW(view));
+    guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Separate, std::move(openSeparate));
+
+    set_default_size(900, 700);
+    set_hide_on_close(true);
+    set_child(*Glib::wrap(GTK_WIDGET(view_.get())));
+    updateTitle();
+
+    auto title = +[](GObject*, GParamSpec*, gpointer self) { static_cast<PageWindow*>(self)->updateTitle(); };
+    handlers_ = {
+        g_signal_connect(view_.get(), "notify::title", G_CALLBACK(title), this),
+        g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(title), this),
+        // Shown once WebKit has the page under way.
+        g_signal_connect_swapped(view_.get(), "ready-to-show", G_CALLBACK(+[](gpointer self) {
+                                     static_cast<PageWindow*>(self)->present();
+                                 }),
+                                 this),
+        // The page's own window.close().
+        g_signal_connect_swapped(view_.get(), "close", G_CALLBACK(+[](gpointer self) {
+                                     static_cast<PageWindow*>(self)->close();
+                                 }),
+                                 this),
+    };
+}
+
+PageWindow::~PageWindow()
+{
+    for (gulong id : handlers_) g_signal_handler_disconnect(view_.get(), id);
+    guard_.reset();
+    unset_child();
+}
+
+void PageWindow::updateTitle()
+{
+    const char* title = webkit_web_view_get_title(view_.get());
+    const char* address = webkit_web_view_get_uri(view_.get());
+    set_title(title && *title ? title : address ? address : "");
+}

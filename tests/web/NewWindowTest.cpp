@@ -1,0 +1,209 @@
+// Links and forms that ask for a new window, and links that leave the book's view, clicked as
+// a reader clicks them.
+#include <filesystem>
+
+#include "BuildSettings.h"
+#include "ErrorBox.h"
+#include "WebPageFixture.h"
+#include "platform/PageWindow.h"
+#include "platform/ResAddress.h"
+#include "platform/ResScheme.h"
+
+namespace {
+using Launches = std::vector<std::string>;
+
+class NewWindowTest : public WebPageFixture {
+protected:
+    std::vector<PageWindow*> separate() { return form->browser().separateWindows().windows(); }
+
+    void enterTheBook()
+    {
+        click("Label11");
+        ASSERT_TRUE(waitForPage("/p0"));
+        // The page reflows while the right panel folds away.
+        ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
+        pump(200);
+    }
+
+    // The book is still on show, loaded once, and no window of ours opened.
+    void expectTheBookUntouched()
+    {
+        EXPECT_TRUE(pageUrl().ends_with("/p0")) << pageUrl();
+        EXPECT_EQ(committed.size(), 1u);
+        EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
+        EXPECT_FALSE(form->coverShown());
+    }
+};
+
+TEST_F(NewWindowTest, AnOutsideLinkGoesToTheDefaultBrowserOncePerClick)
+{
+    enterTheBook();
+    const std::string first = evaluate("document.querySelectorAll('a[target=_blank]')[0].href");
+    const std::string last = evaluate("document.querySelectorAll('a[target=_blank]')[19].href");
+    ASSERT_EQ(first, "http://www.reestr-predpriyatiy.example/poisk/");
+
+    clickInPage("a[target=_blank]");
+    ASSERT_TRUE(waitFor([] { return WebTestEnvironment::browserLaunches().size() == 1; }));
+    EXPECT_EQ(WebTestEnvironment::browserLaunches(), Launches{first});
+
+    // A double-click is one click and one window.
+    pump(1100);
+    evaluate("document.querySelectorAll('a[target=_blank]')[19].id = 'last-outside-link'");
+    clickAt(inPage("#last-outside-link"), 1, 2);
+    ASSERT_TRUE(waitFor([] { return WebTestEnvironment::browserLaunches().size() == 2; }));
+    pump(1500);
+    EXPECT_EQ(WebTestEnvironment::browserLaunches(), (Launches{first, last}));
+
+    expectTheBookUntouched();
+    EXPECT_TRUE(separate().empty());
+    EXPECT_TRUE(web().requests().empty()) << "the viewer fetched " << web().requests().front().url;
+    EXPECT_TRUE(WebTestEnvironment::mailLaunches().empty());
+}
+
+TEST_F(NewWindowTest, TheSubscriptionFormPostsItsFieldsInASeparateWindow)
+{
+    const std::string action = std::string(Site) + "/subscribe.php";
+    web().serve(action, LoopbackServer::page("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Подписка оформлена</title>"
+                                 "</head><body><p>Спасибо! Письмо с подтверждением уже в пути.</p></body></html>"));
+    enterTheBook();
+    evaluate("document.forms[0].Name.value = 'Иван'; document.forms[0].EMail.value = 'ivan@example.ru'; 1");
+
+    clickInPage("input[name=B1]");
+    ASSERT_TRUE(waitFor([&] {
+        const auto windows = separate();
+        return windows.size() == 1 && windows[0]->get_visible() && windows[0]->get_title() == "Подписка оформлена" &&
+               !webkit_web_view_is_loading(windows[0]->view());
+    })) << separate().size();
+    pump(500);
+
+    // The page declares windows-1252: letters outside it are sent as character references.
+    const auto requests = web().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].url, action);
+    EXPECT_EQ(requests[0].headers.at("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[0].body,
+              "Name=%26%231048%3B%26%231074%3B%26%231072%3B%26%231085%3B"
+              "&EMail=ivan%40example.ru"
+              "&B1=%26%231055%3B%26%231086%3B%26%231076%3B%26%231087%3B%26%231080%3B%26%231089%3B"
+              "%26%231072%3B%26%231090%3B%26%231100%3B%26%231089%3B%26%231103%3B");
+
+    PageWindow* reply = separate().at(0);
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(reply->view())), action);
+    EXPECT_NE(textOf(reply->view()).find("Спасибо! Письмо с подтверждением уже в пути."), std::string::npos);
+    EXPECT_FALSE(reply->get_transient_for());
+    EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
+    expectTheBookUntouched();
+
+    // Closed on its own, it takes nothing of the viewer with it.
+    reply->close();
+    ASSERT_TRUE(waitFor([&] { return separate().empty(); }));
+    expectTheBookUntouched();
+    EXPECT_TRUE(form->get_visible());
+}
+
+TEST_F(NewWindowTest, RequestsWithoutAGestureOrForOtherSchemesOpenNothing)
+{
+    const std::string page = std::string(Site) + "/test/new-windows";
+    const std::string res = ResAddress::forRunningExecutable("p0");
+    const unsigned resBefore = ResScheme::requestsSeen();
+    openServedPage(page, fill(R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>start</title></head>
+<body>
+<p><a id="js" target="_blank" href="javascript:document.title='script ran'">javascript</a></p>
+<p><a id="file" target="_blank" href="file:///etc/hostname">file</a></p>
+<p><a id="data" target="_blank" href="data:text/html,<title>data</title>">data</a></p>
+<p><a id="res" target="_blank" href="{res}">res</a></p>
+<p><a id="unknown" target="_blank" href="x-unknown:thing">unknown</a></p>
+<p><a id="blank" target="_blank" href="about:blank">about</a></p>
+<p><button id="two" onclick="window.open('http://one.example/'); window.open('http://two.example/')">two</button></p>
+<form id="post" method="POST" action="http://www.veldorin.example/subscribe.php" target="_blank">
+<input name="Name" value="x"></form>
+<script>
+window.open('http://popup.example/');
+setTimeout(function () {
+  window.open('http://later.example/');
+  document.getElementById('post').submit();
+  document.title = 'scripted';
+}, 300);
+</script></body></html>)HTML", {{"{res}", res}}));
+    ASSERT_TRUE(waitFor([&] { return evaluate("document.title") == "scripted"; }));
+
+    for (const char* link : {"#js", "#file", "#data", "#res", "#unknown", "#blank"}) {
+        clickInPage(link);
+        pump(300);
+    }
+    pump(1000);
+    EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
+
+    // One click that asks for two windows gets one.
+    clickInPage("#two");
+    ASSERT_TRUE(waitFor([] { return !WebTestEnvironment::browserLaunches().empty(); }));
+    pump(1500);
+    EXPECT_EQ(WebTestEnvironment::browserLaunches(), Launches{"http://one.example/"});
+
+    EXPECT_TRUE(separate().empty());
+    EXPECT_TRUE(WebTestEnvironment::mailLaunches().empty());
+    EXPECT_EQ(ResScheme::requestsSeen(), resBefore);
+    EXPECT_EQ(pageUrl(), page);
+    EXPECT_EQ(evaluate("document.title"), "scripted");  // the page lives and ran no javascript: link
+    for (const auto& request : web().requests()) EXPECT_EQ(request.url, page) << request.method;
+    EXPECT_TRUE(ErrorBox::openTexts().empty());
+}
+
+TEST_F(NewWindowTest, TheBooksMailLinkGoesToTheMailProgramAndOtherSchemesStayRefused)
+{
+    enterTheBook();
+    clickInPage("a[href^=mailto]");
+    ASSERT_TRUE(waitFor([] { return !WebTestEnvironment::mailLaunches().empty(); }));
+    pump(1200);
+    EXPECT_EQ(WebTestEnvironment::mailLaunches(), Launches{"mailto:" BOOK_ADVERTISING_CONTACT_ADDRESS});
+    EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
+    expectTheBookUntouched();
+
+    // Links in place to schemes the view refuses leave the page where it is.
+    const std::string page = std::string(Site) + "/test/in-place";
+    openServedPage(page, R"HTML(<!DOCTYPE html><html><head><title>in place</title></head><body>
+<p><a id="file" href="file:///etc/hostname">file</a></p>
+<p><a id="data" href="data:text/html,<title>data</title>">data</a></p>
+<p><a id="ftp" href="ftp://ftp.example/">ftp</a></p>
+<p><a id="unknown" href="x-unknown:thing">unknown</a></p>
+<script>setTimeout(function () { location.href = 'mailto:unasked@example.ru'; }, 100);</script>
+</body></html>)HTML");
+    const auto loads = committed.size();
+    for (const char* link : {"#file", "#data", "#ftp", "#unknown"}) {
+        clickInPage(link);
+        pump(300);
+    }
+    pump(500);
+    EXPECT_EQ(pageUrl(), page);
+    EXPECT_EQ(committed.size(), loads);
+    EXPECT_EQ(evaluate("document.title"), "in place");
+    // A page cannot start the mail program on its own.
+    EXPECT_EQ(WebTestEnvironment::mailLaunches().size(), 1u);
+    EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
+}
+
+TEST_F(NewWindowTest, NothingIsDownloaded)
+{
+    const std::string file = std::string(Site) + "/files/report.bin";
+    LoopbackServer::Reply binary = LoopbackServer::page("0123456789");
+    binary.contentType = "application/octet-stream";
+    web().serve(file, binary);
+    const std::string page = std::string(Site) + "/test/downloads";
+    openServedPage(page, fill(R"HTML(<!DOCTYPE html><html><head><title>downloads</title></head><body>
+<p><a id="attribute" download href="{file}">with the download attribute</a></p>
+<p><a id="plain" href="{file}">a type the view cannot show</a></p>
+</body></html>)HTML", {{"{file}", file}}));
+    clickInPage("#attribute");
+    pump(1200);
+    clickInPage("#plain");
+    pump(1500);
+
+    EXPECT_EQ(pageUrl(), page);
+    EXPECT_EQ(evaluate("document.title"), "downloads");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(WebTestEnvironment::folder()))
+        EXPECT_EQ(entry.path().filename().string().find("report"), std::string::npos) << entry.path();
+    EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The context menu on every right press over the window's elements, in both views, with the
+// window active or not; left and middle presses open nothing.
+#include <algorithm>
+#include <cstdlib>
+
+#include <gtkmm/label.h>
+
+#include "ErrorBox.h"
+#include "ErrorText.h"
+#include "WindowFixture.h"
+
+#include <gdk/x11/gdkx.h>
+
+namespace {
+
+// A place over an element, relative to its top-left corner (negative: its centre).
+struct Spot {
+    const char* element;
+    double x = -1, y = -1;
+};
+
+// One of each kind of element on the cover; panels where no child lies over them.
+const Spot CoverSpots[] = {
+    {"Panel1", 20, 20}, {"Panel1"}, {"Panel3"}, {"Panel6", 90, 100}, {"Memo1"}, {"Panel2", 100, 560},
+    {"Label1"}, {"Label2"}, {"Label3"}, {"Label4"}, {"Image2"}, {"Shape1"}, {"GroupBox1"},
+    {"GroupBox1", 4, 100}, {"Label5"}, {"Label6"}, {"enter", 40, 40}, {"Label8"}, {"Label10"},
+    {"Label11"}, {"Label7"},
+};
+// In the reading view the right panel has folded away; the browser area and the print link show.
+const Spot ReadingSpots[] = {
+    {"Panel1", 20, 20}, {"Panel3"}, {"Panel2", 100, 560}, {"Label1"}, {"Label4"}, {"Image2"}, {"Shape1"},
+    {"Label9"}, {"GroupBox1"}, {"Label5"}, {"Label6"}, {"WebBrowser1"}, {"WebBrowser1", 600, 580},
+};
+
+class ContextMenuTest : public WindowFixture {
+protected:
+    void TearDown() override
+    {
+        other.reset();
+        WindowFixture::TearDown();
+    }
+
+    struct State {
+        bool cover, printLink;
+        int panel6Width;
+        std::string url;
+        std::size_t loads;
+        std::vector<std::string> errors;
+        bool operator==(const State&) const = default;
+    };
+    State state() { return {form->coverShown(), form->printLinkShown(), form->panel6Width(), pageUrl(), committed.size(), ErrorBox::openTexts()}; }
+
+    // The screen position of the menu's visible top-left corner: the popover's window is
+    // see-through around its rounded, shadowed box, so the corner is where opaque pixels start.
+    Point menuCorner()
+    {
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(form->popupMenu().popover().gobj()));
+        Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+        const ::Window window = gdk_x11_surface_get_xid(surface);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        int left = attributes.width, top = attributes.height;
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                if (((XGetPixel(image, x, y) >> 24) & 0xFF) == 0xFF) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        XDestroyImage(image);
+        int rx = 0, ry = 0;
+        ::Window child;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rx, &ry, &child);
+        return {rx + left, ry + top};
+    }
+
+    void enterTheBook()
+    {
+        click("Label11");
+        ASSERT_TRUE(waitForPage("/p0"));
+        ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
+        pump(100);
+    }
+
+    // A small window of the same program, focused, so the main window is not the active one.
+    void makeInactive()
+    {
+        other = std::make_unique<Gtk::Window>();
+        other->set_default_size(80, 60);
+        other->set_visible(true);
+        ASSERT_TRUE(waitFor([&] { return other->get_mapped(); }));
+        pump(100);
+        run({"xdotool", "windowfocus", std::to_string(gdk_x11_surface_get_xid(other->get_surface()->gobj()))});
+        ASSERT_TRUE(waitFor([&] { return !form->is_active() && other->is_active(); }));
+    }
+
+    // Right presses over each spot, each dismissed with Escape or a click elsewhere in turn.
+    void pressEach(const Spot* begin, const Spot* end)
+    {
+        bool escape = true;
+        for (const Spot* spot = begin; spot != end; ++spot, escape = !escape) {
+            SCOPED_TRACE(std::string(spot->element) + " at " + std::to_string(spot->x) + "," + std::to_string(spot->y));
+            ASSERT_TRUE(form->element(spot->element).is_drawable());
+            const State before = state();
+            const Point point = onScreen(spot->element, spot->x, spot->y);
+            clickAt(point, 3);
+            ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }, 3000));
+            pump(100);
+            const Point corner = menuCorner();
+            EXPECT_NEAR(corner.x, point.x, 3);
+            EXPECT_NEAR(corner.y, point.y, 3);
+            EXPECT_EQ(state(), before);
+
+            if (escape)
+                run({"xdotool", "key", "Escape"});
+            else
+                clickAt(onScreen("Panel1", 6, 6));
+            ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }, 3000)) << (escape ? "Escape" : "click");
+            pump(100);
+            EXPECT_EQ(state(), before) << (escape ? "Escape" : "click");
+        }
+    }
+
+    std::unique_ptr<Gtk::Window> other;
+};
+
+TEST_F(ContextMenuTest, OnTheCoverARightPressOverEachElementOpensTheMenuAtThePointer)
+{
+    pressEach(std::begin(CoverSpots), std::end(CoverSpots));
+}
+
+TEST_F(ContextMenuTest, InTheReadingViewARightPressOverEachElementOpensTheMenuAtThePointer)
+{
+    enterTheBook();
+    pressEach(std::begin(ReadingSpots), std::end(ReadingSpots));
+    chooseMenuItemAt(onScreen("Label5"));
+    EXPECT_TRUE(form->coverShown());
+    EXPECT_FALSE(form->printLinkShown());
+    EXPECT_EQ(form->panel6Width(), SavedSideWidth);
+}
+
+TEST_F(ContextMenuTest, WithTheWindowInactiveTheMenuOpensAllTheSame)
+{
+    makeInactive();
+    pressEach(std::begin(CoverSpots), std::end(CoverSpots));
+
+    enterTheBook();
+    makeInactive();
+    pressEach(std::begin(ReadingSpots), std::end(ReadingSpots));
+    ASSERT_FALSE(form->is_active());
+    chooseMenuItemAt(onScreen("WebBrowser1"));
+    EXPECT_TRUE(form->coverShown());
+    EXPECT_FALSE(form->printLinkShown());
+}
+
+TEST_F(ContextMenuTest, LeftAndMiddlePressesOpenNoMenu)
+{
+    // Places without a command of their own on the left button (Memo1's is the mail: middle only).
+    struct Case {
+        Spot spot;
+        std::vector<int> buttons;
+    };
+    const Case cover[] = {{{"Panel1", 20, 20}, {1, 2}}, {{"Label1"}, {1, 2}}, {{"GroupBox1"}, {1, 2}},
+                          {{"enter", 40, 40}, {1, 2}}, {{"Memo1"}, {2}}};
+    const Case reading[] = {{{"Panel3"}, {1, 2}}, {{"Label2"}, {1, 2}}, {{"Shape1"}, {1, 2}},
+                            {{"WebBrowser1", 4, 300}, {1, 2}}};
+    auto pressAll = [&](const auto& cases) {
+        for (const auto& [spot, buttons] : cases)
+            for (int button : buttons) {
+                SCOPED_TRACE(std::string(spot.element) + " button " + std::to_string(button));
+                press(onScreen(spot.element, spot.x, spot.y), button);
+                pump(200);
+                EXPECT_FALSE(form->popupMenu().open());
+                release(button);
+                pump(200);
+                EXPECT_FALSE(form->popupMenu().open());
+            }
+    };
+    pressAll(cover);
+    EXPECT_TRUE(form->coverShown());
+    enterTheBook();
+    const State before = state();
+    pressAll(reading);
+    EXPECT_EQ(state(), before);
+}
+
+// The menu's item runs its command outside the press's handler: a failure there is not
+// swallowed with the menu's own but reaches the error box.
+TEST_F(ContextMenuTest, AFailureInsideTheMenuCommandReachesTheErrorBox)
+{
+    Gtk::Window window;
+    Gtk::Label anchor("anchor");
+    window.set_default_size(200, 120);
+    window.set_child(anchor);
+    PopupMenu menu("В НАЧАЛО", [] { throw std::runtime_error("The command failed"); });
+    menu.attach(anchor);
+    window.set_visible(true);
+    ASSERT_TRUE(waitFor([&] { return window.get_mapped(); }));
+    pump(100);
+    menu.popupAt(20, 20);
+    ASSERT_TRUE(waitFor([&] { return menu.open(); }));
+    pump(100);
+    clickAt(onScreen(menu.popover()));
+    ASSERT_TRUE(waitFor([] { return !ErrorBox::openTexts().empty(); }));
+    EXPECT_EQ(ErrorBox::openTexts(), std::vector<std::string>{ErrorText::forErrorBox("The command failed")});
+    menu.close();
+    pump(50);
+}
+
+}  // namespace
