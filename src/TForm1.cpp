@@ -6,6 +6,7 @@
 #include <gdkmm/seat.h>
 #include <giomm/resource.h>
 #include <glibmm/main.h>
+#include <glibmm/miscutils.h>
 #include <gtkmm/settings.h>
 
 #include "BuildSettings.h"
@@ -66,8 +67,10 @@ TForm1::TForm1(Browser* commands)
     namespace L = FormLayout;
     // The window is drawn in software (cairo), as the browser area's pages are: it is a still
     // frame of panels and text, and a GL renderer would first cost its own start-up (shaders,
-    // buffers) before the cover could appear. Set on the display before any surface is made.
-    g_object_set_data(G_OBJECT(get_display()->gobj()), "gsk-renderer", const_cast<char*>("cairo"));
+    // buffers) before the cover could appear. Set on the display before any surface is made;
+    // a renderer the user chose with GSK_RENDERER is kept.
+    if (!Glib::getenv("GSK_RENDERER").size())
+        g_object_set_data(G_OBJECT(get_display()->gobj()), "gsk-renderer", const_cast<char*>("cairo"));
     set_title(L::Form1.caption);
     set_icon_name("MAINICON");
     set_default_size(L::Form1.clientWidth, L::Form1.clientHeight);
