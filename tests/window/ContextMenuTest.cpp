@@ -74,6 +74,12 @@ protected:
         return {rx + left, ry + top};
     }
 
+    bool menuMapped()
+    {
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(form->popupMenu().popover().gobj()));
+        return surface && gdk_surface_get_mapped(surface);
+    }
+
     void enterTheBook()
     {
         click("Label11");
@@ -116,6 +122,9 @@ protected:
             else
                 clickAt(onScreen("Panel1", 6, 6));
             ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }, 3000)) << (escape ? "Escape" : "click");
+            // Until its window is really gone the menu still holds the pointer, and the next
+            // press would only close it.
+            ASSERT_TRUE(waitFor([&] { return !menuMapped(); }, 3000));
             pump(100);
             EXPECT_EQ(state(), before) << (escape ? "Escape" : "click");
         }
