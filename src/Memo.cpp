@@ -16,4 +16,5 @@ void Memo::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum
 {
     Gtk::Label::measure_vfunc(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
     minimum = 0;
+    minimumBaseline = naturalBaseline = -1;  // lines are placed from the top, not on a baseline
 }

@@ -41,7 +41,10 @@ class Book:
         self.process = subprocess.Popen([executable], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", CAPTION).split()[0]
         self.left, self.top = self.origin()
-        time.sleep(0.5)
+        # Ready for the reader once the cover is on screen.
+        if not self.wait_until(lambda: self.grab().getpixel(COVER_SAMPLE) == SLATE, 30):
+            raise RuntimeError("the cover did not appear")
+        time.sleep(0.3)
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
@@ -103,6 +106,8 @@ class Book:
         self.x.stop()
 
 
+SLATE = (0x73, 0x87, 0xB0)
+COVER_SAMPLE = (201 + 40, 57 + 40)  # a point of the cover's own colour
 # The browser area at the designed size, once the right panel has folded away.
 BOOK_AREA = (201, 57, 1027, 671)
 ENTRY = (201 + 272 + 15, 57 + 352 + 15)   # the ">>" label on the cover

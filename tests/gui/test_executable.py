@@ -17,6 +17,7 @@ def page_when_settled(book, box):
     """The area's pixels once they have stopped changing, with the pointer out of the way
     (scroll bars and links answer to it)."""
     book.xdotool("mousemove", "0", "0")
+    book.wait_until(lambda: book.grab().getpixel(harness.COVER_SAMPLE) != harness.SLATE, 30)
     box = (box[0], box[1], box[2] - 20, box[3])  # leave out the overlay scroll bar
     frames = []
     for _ in range(150):
