@@ -15,7 +15,7 @@
 #include "ProcessTree.h"
 #include "ScreenProbe.h"
 #include "StartupRounds.h"
-#include "XvfbDisplay.h"
+#include "XvfbServer.h"
 
 namespace {
 std::string joined(const std::vector<std::string>& names)
@@ -57,13 +57,13 @@ int main(int argc, char** argv)
     std::ofstream(o.log, std::ios::trunc);  // the subjects' own output, for when something goes wrong
 
     ProcessTree::adoptOrphans();
-    XvfbDisplay xserver(o.screen);
-    ScreenProbe screen(xserver.name());
+    XvfbServer xserver(o.screen);
+    ScreenProbe screen(xserver.display());
     BenchReport report;
     StartupRounds rounds(o, screen, report, xserver.pid());
 
     report.note("rounds", std::to_string(o.rounds));
-    report.note("screen", o.screen + " on Xvfb " + xserver.name() + ", no window manager");
+    report.note("screen", o.screen + " on Xvfb " + xserver.display() + ", no window manager");
     report.note("reader's pause before >> and before memory is read", std::to_string(o.settleMs) + " ms");
     report.note("poll interval", std::to_string(o.pollMs) + " ms");
     for (const auto& [label, path] : o.books) report.note(label, path);

@@ -14,7 +14,7 @@
 #include <gtkmm/application.h>
 
 #include "ErrorReporter.h"
-#include "../window/XvfbServer.h"
+#include "XvfbServer.h"
 
 namespace {
 [[maybe_unused]] void writeFile(const std::string& path, const std::string& text)

@@ -3,8 +3,8 @@
 
 #include <sys/types.h>
 
-// A private X server for one test program, so tests never share a display and can run in
-// parallel.
+// A private X server for one test program or benchmark run, so nothing else draws on its
+// screen and test programs can run side by side. It becomes the process's DISPLAY.
 class XvfbServer {
 public:
     explicit XvfbServer(const std::string& screen = "1280x1024x24");
@@ -13,6 +13,7 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     const std::string& display() const { return display_; }
+    pid_t pid() const { return pid_; }
     void stop();
 
 private:
