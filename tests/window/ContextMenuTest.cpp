@@ -122,10 +122,10 @@ protected:
             else
                 clickAt(onScreen("Panel1", 6, 6));
             ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }, 3000)) << (escape ? "Escape" : "click");
-            // Until its window is really gone the menu still holds the pointer, and the next
-            // press would only close it.
+            // Until its window is really gone, and the toolkit has let go of the pointer a moment
+            // later, the menu still holds the pointer and the next press goes nowhere.
             ASSERT_TRUE(waitFor([&] { return !menuMapped(); }, 3000));
-            pump(100);
+            pump(400);
             EXPECT_EQ(state(), before) << (escape ? "Escape" : "click");
         }
     }
