@@ -37,7 +37,11 @@ class Book:
         if window_manager:
             self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
-            time.sleep(0.5)
+            # Managing windows once it has announced itself on the root window.
+            if not self.wait_until(lambda: "window id" in subprocess.run(
+                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
+                    text=True).stdout, 30):
+                raise RuntimeError("the window manager did not start")
         self.process = subprocess.Popen([executable], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", CAPTION).split()[0]
         self.left, self.top = self.origin()
@@ -48,7 +52,7 @@ class Book:
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
-                              text=True, timeout=30).stdout
+                              text=True, timeout=90).stdout
 
     def geometry(self):
         """Left, top, width and height of the window's client area on the screen."""

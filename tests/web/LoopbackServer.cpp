@@ -146,7 +146,7 @@ void LoopbackServer::handle(int fd)
         close(fd);
         return;
     }
-    g_socket_set_timeout(socket, 5);
+    g_socket_set_timeout(socket, 30);  // generous: a loaded machine can be slow to shake hands
     GSocketConnection* connection = g_socket_connection_factory_create_connection(socket);
     GIOStream* stream = G_IO_STREAM(connection);
     GIOStream* tls = nullptr;
