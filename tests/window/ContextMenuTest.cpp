@@ -74,10 +74,16 @@ protected:
         return {rx + left, ry + top};
     }
 
+    // Whether the X server still shows the menu's window (asking it also sends it whatever
+    // the toolkit has not flushed yet, the unmapping included).
     bool menuMapped()
     {
         GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(form->popupMenu().popover().gobj()));
-        return surface && gdk_surface_get_mapped(surface);
+        if (!surface) return false;
+        Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, gdk_x11_surface_get_xid(surface), &attributes)) return false;
+        return attributes.map_state != IsUnmapped;
     }
 
     void enterTheBook()
@@ -122,10 +128,10 @@ protected:
             else
                 clickAt(onScreen("Panel1", 6, 6));
             ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }, 3000)) << (escape ? "Escape" : "click");
-            // Until its window is really gone, and the toolkit has let go of the pointer a moment
-            // later, the menu still holds the pointer and the next press goes nowhere.
+            // The next press may land where the menu was: until its window is really gone, the
+            // press would go to it.
             ASSERT_TRUE(waitFor([&] { return !menuMapped(); }, 3000));
-            pump(400);
+            pump(100);
             EXPECT_EQ(state(), before) << (escape ? "Escape" : "click");
         }
     }
