@@ -74,18 +74,6 @@ protected:
         return {rx + left, ry + top};
     }
 
-    // Whether the X server still shows the menu's window (asking it also sends it whatever
-    // the toolkit has not flushed yet, the unmapping included).
-    bool menuMapped()
-    {
-        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(form->popupMenu().popover().gobj()));
-        if (!surface) return false;
-        Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, gdk_x11_surface_get_xid(surface), &attributes)) return false;
-        return attributes.map_state != IsUnmapped;
-    }
-
     void enterTheBook()
     {
         click("Label11");

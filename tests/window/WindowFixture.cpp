@@ -132,6 +132,18 @@ WindowFixture::Point WindowFixture::menuItem()
     return {rx + gdk_surface_get_width(surface) / 2, ry + gdk_surface_get_height(surface) / 2};
 }
 
+bool WindowFixture::menuMapped()
+{
+    // Asking the server also sends it whatever the toolkit has not flushed yet, the unmapping
+    // of a closed menu included.
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(form->popupMenu().popover().gobj()));
+    if (!surface) return false;
+    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, gdk_x11_surface_get_xid(surface), &attributes)) return false;
+    return attributes.map_state != IsUnmapped;
+}
+
 void WindowFixture::chooseMenuItemAt(Point point)
 {
     clickAt(point, 3);
@@ -139,6 +151,8 @@ void WindowFixture::chooseMenuItemAt(Point point)
     pump(100);
     clickAt(menuItem(), 1);
     ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }));
+    // A press where the menu was would go to its window until the server has taken it away.
+    ASSERT_TRUE(waitFor([&] { return !menuMapped(); }));
 }
 
 WindowFixture::Colour WindowFixture::pixel(Point p)

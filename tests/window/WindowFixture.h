@@ -43,6 +43,8 @@ protected:
 
     // Where the open context menu's item is on the screen.
     Point menuItem();
+    // Whether the X server still shows the context menu's window.
+    bool menuMapped();
     // Opens the context menu with a right press at the point and chooses its item.
     void chooseMenuItemAt(Point point);
 
