@@ -131,28 +131,38 @@ TForm1::TForm1(Browser* commands)
 
     // Every right press over the window's elements opens the menu at the pointer, before the
     // element under the pointer sees the press.
-    rightPress_ = Gtk::GestureClick::create();
-    rightPress_->set_button(GDK_BUTTON_SECONDARY);
+    // The raw press, not a gesture: a gesture whose press the menu's grab took over would wait
+    // for a release it never gets and let the next press pass.
+    rightPress_ = Gtk::EventControllerLegacy::create();
     rightPress_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    rightPress_->signal_pressed().connect([this](int, double x, double y) {
-        rightPress_->set_state(Gtk::EventSequenceState::CLAIMED);
-        try {
-            double cx = x, cy = y;
-            translate_coordinates(client_, x, y, cx, cy);
-            // Opened once the press has been dispatched: a popup that grabs the pointer in the
-            // middle of the press is closed again at once.
-            menuOpening_.disconnect();
-            menuOpening_ = Glib::signal_idle().connect([this, cx, cy] {
-                try {
-                    PopupMenu1.popupAt(cx, cy);
-                } catch (...) {
-                }
+    rightPress_->signal_event().connect(
+        [this](const Glib::RefPtr<const Gdk::Event>& event) {
+            const auto type = event->get_event_type();
+            if ((type != Gdk::Event::Type::BUTTON_PRESS && type != Gdk::Event::Type::BUTTON_RELEASE) ||
+                event->get_button() != GDK_BUTTON_SECONDARY)
                 return false;
-            });
-        } catch (...) {
-            // Failures of opening the menu are not shown.
-        }
-    });
+            if (type == Gdk::Event::Type::BUTTON_PRESS) {
+                try {
+                    double x = 0, y = 0, cx = 0, cy = 0;
+                    event->get_position(x, y);
+                    translate_coordinates(client_, x, y, cx, cy);
+                    // Opened once the press has been dispatched: a popup that grabs the pointer
+                    // in the middle of the press is closed again at once.
+                    menuOpening_.disconnect();
+                    menuOpening_ = Glib::signal_idle().connect([this, cx, cy] {
+                        try {
+                            PopupMenu1.popupAt(cx, cy);
+                        } catch (...) {
+                        }
+                        return false;
+                    });
+                } catch (...) {
+                    // Failures of opening the menu are not shown.
+                }
+            }
+            return true;  // the element under the pointer never sees the right button
+        },
+        false);
     add_controller(rightPress_);
     WebBrowser1.onContextMenu([this] { openPopupAtPointer(); });
 

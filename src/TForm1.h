@@ -3,6 +3,7 @@
 #include <string>
 
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/eventcontrollerlegacy.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
@@ -80,7 +81,7 @@ private:
     HintController hints_;
     Glib::RefPtr<Gtk::CssProvider> style_;
     std::vector<Glib::RefPtr<Gtk::GestureClick>> clicks_;
-    Glib::RefPtr<Gtk::GestureClick> rightPress_;
+    Glib::RefPtr<Gtk::EventControllerLegacy> rightPress_;
     std::map<std::string, Gtk::Widget*> byName_;
     bool placed_ = false;
     sigc::connection framePlacement_, menuOpening_;
