@@ -169,4 +169,11 @@ const std::array<const ElementSpec*, ElementCount>& elements()
     return all;
 }
 
+const ElementSpec* find(std::string_view name)
+{
+    for (const auto* spec : elements())
+        if (name == spec->name) return spec;
+    return nullptr;
+}
+
 }  // namespace FormLayout

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string_view>
 
 #include "LayoutTypes.h"
 
@@ -16,6 +17,8 @@ extern const ElementSpec Panel1, Panel3, WebBrowser1, Panel6, Memo1, Panel2, Lab
 
 inline constexpr std::size_t ElementCount = 21;
 const std::array<const ElementSpec*, ElementCount>& elements();
+// The element of that name, or nullptr.
+const ElementSpec* find(std::string_view name);
 
 inline constexpr const char* PopupMenu1Item = "В НАЧАЛО";  // N7
 inline constexpr int Timer1Interval = 7;                   // milliseconds

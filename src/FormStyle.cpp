@@ -1,22 +1,14 @@
 #include "FormStyle.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "FormLayout.h"
 
 namespace {
-const ElementSpec* byName(const char* name)
-{
-    for (const auto* spec : FormLayout::elements())
-        if (std::strcmp(spec->name, name) == 0) return spec;
-    return nullptr;
-}
-
 Colour backgroundOf(const ElementSpec& spec)
 {
     if (spec.background != ParentColour) return spec.background;
-    const auto* parent = byName(spec.parent);
+    const auto* parent = FormLayout::find(spec.parent);
     return parent ? backgroundOf(*parent) : FormLayout::Form1.background;
 }
 

@@ -69,10 +69,8 @@ protected:
                     top = std::min(top, y);
                 }
         XDestroyImage(image);
-        int rx = 0, ry = 0;
-        ::Window child;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rx, &ry, &child);
-        return {rx + left, ry + top};
+        const Point origin = surfaceOrigin(surface);
+        return {origin.x + left, origin.y + top};
     }
 
     void enterTheBook()

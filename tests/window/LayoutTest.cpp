@@ -59,11 +59,8 @@ TEST_F(LayoutTest, ResizingStretchesOnlyTheAlignedElements)
     };
     for (const auto& [name, rect] : aligned) EXPECT_EQ(placed(name), rect) << name;
     for (const char* name : {"Label8", "Label7", "Label10", "Label11", "Memo1", "Image2", "GroupBox1", "Label5"}) {
-        const auto* spec = [&] {
-            for (const auto* s : FormLayout::elements())
-                if (std::string(s->name) == name) return s;
-            return FormLayout::elements()[0];
-        }();
+        const auto* spec = FormLayout::find(name);
+        ASSERT_NE(spec, nullptr) << name;
         EXPECT_EQ(placed(name).left, spec->bounds.left) << name;
         EXPECT_EQ(placed(name).top, spec->bounds.top) << name;
     }

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <glibmm/main.h>
@@ -84,13 +85,18 @@ WindowFixture::Point WindowFixture::onScreen(Gtk::Widget& element, double x, dou
     native.get_surface_transform(sx, sy);
     wx += sx;
     wy += sy;
-    auto surface = native.get_surface();
-    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface->gobj()));
+    const Point origin = surfaceOrigin(native.get_surface()->gobj());
+    return {origin.x + static_cast<int>(wx), origin.y + static_cast<int>(wy)};
+}
+
+WindowFixture::Point WindowFixture::surfaceOrigin(GdkSurface* surface)
+{
+    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
     int rx = 0, ry = 0;
     ::Window child;
-    XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface->gobj()), DefaultRootWindow(display), 0, 0, &rx,
-                          &ry, &child);
-    return {rx + static_cast<int>(wx), ry + static_cast<int>(wy)};
+    XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface), DefaultRootWindow(display), 0, 0, &rx, &ry,
+                          &child);
+    return {rx, ry};
 }
 
 void WindowFixture::moveTo(Point p)
@@ -123,13 +129,9 @@ WindowFixture::Point WindowFixture::menuItem()
 {
     auto& popover = form->popupMenu().popover();
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(popover.gobj()));
-    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
-    int rx = 0, ry = 0;
-    ::Window child;
-    XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface), DefaultRootWindow(display), 0, 0, &rx, &ry,
-                          &child);
+    const Point origin = surfaceOrigin(surface);
     // The item fills the menu's contents; its middle is the surface's middle.
-    return {rx + gdk_surface_get_width(surface) / 2, ry + gdk_surface_get_height(surface) / 2};
+    return {origin.x + gdk_surface_get_width(surface) / 2, origin.y + gdk_surface_get_height(surface) / 2};
 }
 
 bool WindowFixture::menuMapped()
@@ -155,29 +157,26 @@ void WindowFixture::chooseMenuItemAt(Point point)
     ASSERT_TRUE(waitFor([&] { return !menuMapped(); }));
 }
 
-WindowFixture::Colour WindowFixture::pixel(Point p)
-{
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    XImage* image = XGetImage(display, DefaultRootWindow(display), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
-    const unsigned long value = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return {static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-            static_cast<int>(value & 0xFF)};
-}
-
-int WindowFixture::countInRow(int y, int x0, int x1, Colour colour)
+std::vector<WindowFixture::Colour> WindowFixture::row(int y, int x0, int x1)
 {
     Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
     XImage* image = XGetImage(display, DefaultRootWindow(display), x0, y, x1 - x0, 1, AllPlanes, ZPixmap);
-    int count = 0;
+    std::vector<Colour> colours;
     for (int x = 0; x < x1 - x0; ++x) {
         const unsigned long v = XGetPixel(image, x, 0);
-        if (Colour{static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                   static_cast<int>(v & 0xFF)} == colour)
-            ++count;
+        colours.push_back({static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                           static_cast<int>(v & 0xFF)});
     }
     XDestroyImage(image);
-    return count;
+    return colours;
+}
+
+WindowFixture::Colour WindowFixture::pixel(Point p) { return row(p.y, p.x, p.x + 1).front(); }
+
+int WindowFixture::countInRow(int y, int x0, int x1, Colour colour)
+{
+    const auto colours = row(y, x0, x1);
+    return static_cast<int>(std::count(colours.begin(), colours.end(), colour));
 }
 
 std::string WindowFixture::evaluate(const std::string& script) { return evaluateIn(form->browser().view(), script); }

@@ -41,6 +41,8 @@ protected:
     void release(int button);
     void moveTo(Point point);
 
+    // Where a top-level surface's top-left corner is on the screen.
+    static Point surfaceOrigin(GdkSurface* surface);
     // Where the open context menu's item is on the screen.
     Point menuItem();
     // Whether the X server still shows the context menu's window.
@@ -50,6 +52,8 @@ protected:
 
     // A pixel of the screen as it is now.
     Colour pixel(Point point);
+    // The pixels of the row at screen y, from x0 (inclusive) to x1 (exclusive).
+    std::vector<Colour> row(int y, int x0, int x1);
     // How many pixels in the row at screen y, from x0 (inclusive) to x1 (exclusive), have the colour.
     int countInRow(int y, int x0, int x1, Colour colour);
 
