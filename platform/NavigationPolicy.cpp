@@ -1,53 +1,50 @@
 #include "NavigationPolicy.h"
 
-#include <cctype>
+#include "AsciiText.h"
 
+namespace NavigationPolicy {
 namespace {
 bool isWeb(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
-bool sameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-std::string NavigationPolicy::scheme(std::string_view address)
+std::string scheme(std::string_view address)
 {
     // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":"
     std::string result;
     for (char c : address) {
-        const auto u = static_cast<unsigned char>(c);
         if (c == ':') return result;
-        const bool allowed = std::isalpha(u) || (!result.empty() && (std::isdigit(u) || c == '+' || c == '-' || c == '.'));
-        if (!allowed || u >= 0x80) return {};
-        result += static_cast<char>(std::tolower(u));
+        const bool allowed = isLetter(c) || (!result.empty() && (isDigit(c) || c == '+' || c == '-' || c == '.'));
+        if (!allowed) return {};
+        result += AsciiText::lower(c);
     }
     return {};
 }
 
-NavigationPolicy::Navigation NavigationPolicy::navigation(View view, std::string_view address, bool userGesture)
+Navigation navigation(View view, std::string_view address, bool userGesture)
 {
     const std::string kind = scheme(address);
     if (isWeb(kind)) return Navigation::Load;
     if (kind == "res") return view == View::Book ? Navigation::Load : Navigation::Refuse;
     // Empty frames that pages make for themselves.
-    if (sameText(address, "about:blank") || sameText(address, "about:srcdoc")) return Navigation::Load;
+    if (AsciiText::equalIgnoringCase(address, "about:blank") || AsciiText::equalIgnoringCase(address, "about:srcdoc"))
+        return Navigation::Load;
     // A page must not start the mail program on its own.
     if (kind == "mailto") return userGesture ? Navigation::MailHandler : Navigation::Refuse;
     return Navigation::Refuse;
 }
 
-NavigationPolicy::NewWindow NavigationPolicy::newWindow(std::string_view address, std::string_view method,
-                                                        bool userGesture)
+NewWindow newWindow(std::string_view address, std::string_view method, bool userGesture)
 {
     if (!userGesture) return NewWindow::Nothing;
     const std::string kind = scheme(address);
-    const bool withoutBody = method.empty() || sameText(method, "GET") || sameText(method, "HEAD");
+    const bool withoutBody = method.empty() || AsciiText::equalIgnoringCase(method, "GET") ||
+                             AsciiText::equalIgnoringCase(method, "HEAD");
     if (isWeb(kind)) return withoutBody ? NewWindow::DefaultBrowser : NewWindow::SeparateWindow;
     if (kind == "mailto" && withoutBody) return NewWindow::MailHandler;
     return NewWindow::Nothing;
 }
+
+}  // namespace NavigationPolicy

@@ -133,7 +133,7 @@ void PageGuard::openOutside(NavigationPolicy::NewWindow where, const char* addre
         if (where == NavigationPolicy::NewWindow::DefaultBrowser)
             ExternalBrowser::open(address);
         else
-            Mailer::open(address);
+            Mailer::openLink(address);
     } catch (...) {
         MainLoopFailure::report(std::current_exception());
     }

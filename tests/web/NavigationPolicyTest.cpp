@@ -4,7 +4,7 @@
 #include "platform/NavigationPolicy.h"
 
 namespace {
-using Policy = NavigationPolicy;
+namespace Policy = NavigationPolicy;
 using Nav = NavigationPolicy::Navigation;
 using Win = NavigationPolicy::NewWindow;
 

@@ -183,6 +183,51 @@ TEST_F(NewWindowTest, TheBooksMailLinkGoesToTheMailProgramAndOtherSchemesStayRef
     EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
 }
 
+TEST_F(NewWindowTest, APagesMailLinksReachTheMailProgramRebuiltFromTheirParts)
+{
+    struct Case {
+        std::string href;
+        bool newWindow;
+        const char* launched;  // null: refused
+    };
+    const Case cases[] = {
+        {"mailto:a@x.example?cc=c@evil.example&bcc=d@evil.example&body=hi&attach=/etc/passwd"
+         "&attachment=file:///home/reader/.ssh/id_rsa",
+         false, "mailto:a@x.example?body=hi"},
+        {"mailto:a@x.example?subject=Hi&attach=/etc/passwd&X-Header=1", true, "mailto:a@x.example?subject=Hi"},
+        {"mailto:a@b.example%0D%0ABcc:%20evil@x.example", false, nullptr},
+        {"mailto:a@b.example?subject=Hi%0D%0ABcc:%20evil@x.example", true, nullptr},
+        {"mailto:a@x.example,b@y.example", false, "mailto:a@x.example,b@y.example"},
+        {"mailto:a@x.example?body=" + std::string(60 * 1024, 'x'), false, nullptr},
+        {"mailto:Evil%20%3Cevil@x.example%3E", true, nullptr},
+        {"mailto:info@veldorin.example?subject=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82", false,
+         "mailto:info@veldorin.example?subject=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82"},
+    };
+    std::string links;
+    Launches expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        links += "<p><a id=\"m" + std::to_string(i) + "\"" + (cases[i].newWindow ? " target=\"_blank\"" : "") +
+                 " href=\"" + cases[i].href + "\">mail " + std::to_string(i) + "</a></p>\n";
+        if (cases[i].launched) expected.push_back(cases[i].launched);
+    }
+    const std::string page = std::string(Site) + "/test/mail-links";
+    openServedPage(page, "<!DOCTYPE html><html><head><title>mail links</title></head><body>" + links + "</body></html>");
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].href.substr(0, 100));
+        const auto before = WebTestEnvironment::mailLaunches().size();
+        clickInPage("#m" + std::to_string(i));
+        if (cases[i].launched)
+            EXPECT_TRUE(waitFor([&] { return WebTestEnvironment::mailLaunches().size() > before; }));
+        pump(1100);
+    }
+    pump(500);
+    EXPECT_EQ(WebTestEnvironment::mailLaunches(), expected);
+    EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
+    EXPECT_EQ(pageUrl(), page);
+    EXPECT_TRUE(ErrorBox::openTexts().empty());
+}
+
 TEST_F(NewWindowTest, NothingIsDownloaded)
 {
     const std::string file = std::string(Site) + "/files/report.bin";
