@@ -13,8 +13,6 @@
 
 namespace {
 using namespace std::chrono_literals;
-// A click, even a double one, opens at most one window.
-constexpr auto WindowInterval = 1s;
 // The ended-process message is loaded at most once in this time, so a page that keeps ending
 // its process cannot make a loop.
 constexpr auto MessageInterval = 10s;
@@ -43,7 +41,7 @@ PageGuard::PageGuard(WebKitWebView* view, NavigationPolicy::View kind, OpenSepar
     : view_(view),
       kind_(kind),
       openSeparate_(std::move(openSeparate)),
-      windowPerClick_(WindowInterval),
+      input_(view),
       messagePerInterval_(MessageInterval)
 {
     handlers_ = {
@@ -128,7 +126,7 @@ void PageGuard::openOutside(NavigationPolicy::NewWindow where, const char* addre
 {
     if (where != NavigationPolicy::NewWindow::DefaultBrowser && where != NavigationPolicy::NewWindow::MailHandler)
         return;
-    if (!windowPerClick_.allow()) return;
+    if (!input_.takeWindow()) return;
     try {
         if (where == NavigationPolicy::NewWindow::DefaultBrowser)
             ExternalBrowser::open(address);
@@ -150,7 +148,7 @@ GtkWidget* PageGuard::create(WebKitWebView* view, WebKitNavigationAction* action
         guard->openOutside(where, address);
         return nullptr;
     }
-    if (!guard->openSeparate_ || !guard->windowPerClick_.allow()) return nullptr;
+    if (!guard->openSeparate_ || !guard->input_.takeWindow()) return nullptr;
     try {
         WebKitWebView* created = guard->openSeparate_(view);
         return created ? GTK_WIDGET(created) : nullptr;

@@ -6,6 +6,7 @@
 
 #include "NavigationPolicy.h"
 #include "RateLimit.h"
+#include "ViewInput.h"
 
 // What one web view of the program does on its own behalf: where navigations may go, what a
 // request for a new window opens, our error pages in place of WebKit's, and the message shown
@@ -35,13 +36,13 @@ private:
 
     void navigate(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
     void newWindow(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
-    // Hands the address on when this is the first window of the click.
+    // Hands the address on when this is the first window of the reader's gesture.
     void openOutside(NavigationPolicy::NewWindow where, const char* address);
 
     WebKitWebView* view_;
     NavigationPolicy::View kind_;
     OpenSeparate openSeparate_;
-    RateLimit windowPerClick_;
+    ViewInput input_;
     RateLimit messagePerInterval_;
     std::vector<gulong> handlers_;
 };

@@ -2,8 +2,8 @@
 #include <chrono>
 #include <optional>
 
-// Lets something happen at most once in each interval: one window for one click, one
-// automatic load after the web process ends, however often it ends.
+// Lets something happen at most once in each interval: one automatic load after the web
+// process ends, however often it ends.
 class RateLimit {
 public:
     using Clock = std::chrono::steady_clock;

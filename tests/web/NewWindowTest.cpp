@@ -1,5 +1,6 @@
 // Links and forms that ask for a new window, and links that leave the book's view, clicked as
 // a reader clicks them.
+#include <cstdio>
 #include <filesystem>
 
 #include "BuildSettings.h"
@@ -38,21 +39,40 @@ protected:
 TEST_F(NewWindowTest, AnOutsideLinkGoesToTheDefaultBrowserOncePerClick)
 {
     enterTheBook();
-    const std::string first = evaluate("document.querySelectorAll('a[target=_blank]')[0].href");
-    const std::string last = evaluate("document.querySelectorAll('a[target=_blank]')[19].href");
-    ASSERT_EQ(first, "http://www.reestr-predpriyatiy.example/poisk/");
+    const auto outside = [&](int i) {
+        return evaluate("document.querySelectorAll('a[target=_blank]')[" + std::to_string(i) + "].href");
+    };
+    ASSERT_EQ(outside(0), "http://www.reestr-predpriyatiy.example/poisk/");
+    const auto launchesAfter = [](std::size_t count) {
+        EXPECT_TRUE(waitFor([&] { return WebTestEnvironment::browserLaunches().size() >= count; }));
+        pump(1500);  // and no more come
+        return WebTestEnvironment::browserLaunches();
+    };
 
     clickInPage("a[target=_blank]");
-    ASSERT_TRUE(waitFor([] { return WebTestEnvironment::browserLaunches().size() == 1; }));
-    EXPECT_EQ(WebTestEnvironment::browserLaunches(), Launches{first});
+    EXPECT_EQ(launchesAfter(1), Launches{outside(0)});
 
-    // A double-click is one click and one window.
-    pump(1100);
+    // A double-click, its presses 300 ms apart, is one click and one window.
     evaluate("document.querySelectorAll('a[target=_blank]')[19].id = 'last-outside-link'");
-    clickAt(inPage("#last-outside-link"), 1, 2);
-    ASSERT_TRUE(waitFor([] { return WebTestEnvironment::browserLaunches().size() == 2; }));
-    pump(1500);
-    EXPECT_EQ(WebTestEnvironment::browserLaunches(), (Launches{first, last}));
+    const Point last = inPage("#last-outside-link");
+    run({"xdotool", "mousemove", std::to_string(last.x), std::to_string(last.y), "click", "--repeat", "2", "--delay",
+         "300", "1"});
+    EXPECT_EQ(launchesAfter(2), (Launches{outside(0), outside(19)}));
+
+    // Two clicks 0.4 s apart on two links are two windows.
+    const std::string both = evaluate("(function () { const links = document.querySelectorAll('a[target=_blank]');"
+                                      " links[1].scrollIntoView({block: 'center'});"
+                                      " return [1, 2].map(function (i) { const r = links[i].getClientRects()[0];"
+                                      " return Math.round(r.left + r.width / 2) + ' ' + Math.round(r.top + r.height / 2);"
+                                      " }).join(' '); })()");
+    int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+    ASSERT_EQ(std::sscanf(both.c_str(), "%d %d %d %d", &x1, &y1, &x2, &y2), 4) << both;
+    pump(100);
+    const Point second = onScreen(form->element("WebBrowser1"), x1, y1);
+    const Point third = onScreen(form->element("WebBrowser1"), x2, y2);
+    run({"xdotool", "mousemove", std::to_string(second.x), std::to_string(second.y), "click", "1", "sleep", "0.4",
+         "mousemove", std::to_string(third.x), std::to_string(third.y), "click", "1"});
+    EXPECT_EQ(launchesAfter(4), (Launches{outside(0), outside(19), outside(1), outside(2)}));
 
     expectTheBookUntouched();
     EXPECT_TRUE(separate().empty());
@@ -217,9 +237,10 @@ TEST_F(NewWindowTest, APagesMailLinksReachTheMailProgramRebuiltFromTheirParts)
         SCOPED_TRACE(cases[i].href.substr(0, 100));
         const auto before = WebTestEnvironment::mailLaunches().size();
         clickInPage("#m" + std::to_string(i));
-        if (cases[i].launched)
+        if (cases[i].launched) {
             EXPECT_TRUE(waitFor([&] { return WebTestEnvironment::mailLaunches().size() > before; }));
-        pump(1100);
+        }
+        pump(400);
     }
     pump(500);
     EXPECT_EQ(WebTestEnvironment::mailLaunches(), expected);
