@@ -1,11 +1,10 @@
 #include "ExternalBrowser.h"
 
-#include <stdexcept>
-
+#include "AddressNotice.h"
 #include "DesktopLauncher.h"
 
 void ExternalBrowser::open(const std::string& address)
 {
-    if (const auto reason = DesktopLauncher::open(address))
-        throw std::runtime_error("Не удалось открыть адрес " + address + (reason->empty() ? "" : ": " + *reason));
+    // No browser, or one that cannot be started: the desktop itself says nothing then.
+    if (DesktopLauncher::open(address)) AddressNotice::showWebBrowser(address);
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-// Hands web addresses to the reader's default web browser.
+// Hands web addresses to the reader's default web browser. Where no program takes one, the
+// reader is shown the address to copy (AddressNotice).
 namespace ExternalBrowser {
 
-// Throws std::runtime_error naming the address, with GIO's reason, when no program takes it.
 void open(const std::string& address);
 
 }  // namespace ExternalBrowser

@@ -1,20 +1,20 @@
 #include "Mailer.h"
 
+#include "AddressNotice.h"
 #include "DesktopLauncher.h"
-#include "MailNotice.h"
 #include "MailtoUri.h"
 
 namespace {
-void launch(const std::string& uri, const std::string& recipients)
+void launch(const std::string& uri, const std::string& recipients, const std::string& subject)
 {
     // No handler, or one that cannot be started: the desktop itself says nothing then.
-    if (DesktopLauncher::open(uri)) MailNotice::show(recipients);
+    if (DesktopLauncher::open(uri)) AddressNotice::showMail(recipients, subject);
 }
 }  // namespace
 
 void Mailer::compose(const std::string& address, const std::string& subject)
 {
-    launch(MailtoUri::build(address, subject), address);
+    launch(MailtoUri::build(address, subject), address, subject);
 }
 
 void Mailer::openLink(const std::string& mailtoUri)
@@ -23,5 +23,5 @@ void Mailer::openLink(const std::string& mailtoUri)
     if (!message) return;
     std::string recipients;
     for (const auto& recipient : message->recipients) recipients += (recipients.empty() ? "" : ", ") + recipient;
-    launch(MailtoUri::build(*message), recipients);
+    launch(MailtoUri::build(*message), recipients, message->subject);
 }

@@ -3,7 +3,7 @@
 
 // Hands new messages to the desktop's mail program: the user's default handler of mailto:.
 // Where no program takes the message, the reader is told so with the address to write to
-// (MailNotice).
+// and the subject (AddressNotice).
 namespace Mailer {
 
 // A new message to `address` with `subject`, as the program itself asks for it.

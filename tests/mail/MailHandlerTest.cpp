@@ -7,7 +7,7 @@
 #include "ErrorBox.h"
 #include "ShownAddress.h"
 #include "WindowFixture.h"
-#include "platform/MailNotice.h"
+#include "platform/AddressNotice.h"
 
 namespace {
 std::string unescaped(const std::string& text)
@@ -77,7 +77,7 @@ TEST_F(MailHandlerTest, EachClickIsOneRequestForTheShownAddressWithTheAdvertisin
     clickAt(onScreen("Memo1"), 1, 2);
     EXPECT_EQ(requestsAfter(3).size(), 3u);
 
-    EXPECT_EQ(MailNotice::current(), nullptr);
+    EXPECT_EQ(AddressNotice::current(AddressNotice::Kind::Mail), nullptr);
     EXPECT_TRUE(ErrorBox::openTexts().empty());
     EXPECT_TRUE(form->coverShown());
     EXPECT_TRUE(committed.empty());
