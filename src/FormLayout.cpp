@@ -19,14 +19,14 @@ const FormSpec Form1 = {
 };
 
 const ElementSpec Panel1 = {
-    .name = "Panel1", .kind = ElementKind::Panel, .parent = "Form1",
+    .name = "Panel1", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {0, 0, 1027, 57}, .align = Align::Top,
     .background = Blue, .edge = Edge::DoubleRaised,
     .text = "Мирандолия Эсталурина",
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
 };
 const ElementSpec Panel3 = {
-    .name = "Panel3", .kind = ElementKind::Panel, .parent = "Form1",
+    .name = "Panel3", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {0, 671, 1027, 41}, .align = Align::Bottom,
     .background = Blue, .edge = Edge::Raised,
     .text = "Издательство ООО \"Велдорин\". Книга предназначена для бесплатного "
@@ -34,102 +34,107 @@ const ElementSpec Panel3 = {
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true, .italic = true, .underline = true},
 };
 const ElementSpec WebBrowser1 = {
-    .name = "WebBrowser1", .kind = ElementKind::WebBrowser, .parent = "Form1",
+    .name = "WebBrowser1", .kind = ElementKind::WebBrowser, .parent = nullptr,
     .bounds = {201, 57, 641, 614}, .align = Align::Client,
 };
 const ElementSpec Panel6 = {
-    .name = "Panel6", .kind = ElementKind::Panel, .parent = "Form1",
+    .name = "Panel6", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {842, 57, 185, 614}, .align = Align::Right,
     .background = Slate, .edge = Edge::Raised,
 };
 const ElementSpec Memo1 = {
-    .name = "Memo1", .kind = ElementKind::Memo, .parent = "Panel6",
+    .name = "Memo1", .kind = ElementKind::Memo, .parent = &Panel6,
     .bounds = {16, 248, 153, 97},
     .background = Slate,
     .text = "По вопросам \nразмещения рекламы\nв данной электронной \nкниге\n"
             "обращаться по адресу:\n" BOOK_ADVERTISING_CONTACT_ADDRESS,
     .font = {.family = Verdana, .pixelHeight = 11},
     .hint = "Написать письмо", .handCursor = true,
+    .action = "mail",
 };
 const ElementSpec Panel2 = {
-    .name = "Panel2", .kind = ElementKind::Panel, .parent = "Form1",
+    .name = "Panel2", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {0, 57, 201, 614}, .align = Align::Left,
     .background = Slate, .edge = Edge::Raised,
 };
 const ElementSpec Label1 = {
-    .name = "Label1", .kind = ElementKind::Label, .parent = "Panel2",
+    .name = "Label1", .kind = ElementKind::Label, .parent = &Panel2,
     .bounds = {32, 16, 134, 18},
     .text = "Качественная ",
     .font = {.family = Verdana, .pixelHeight = 16, .bold = true},
     .autoSize = true,
 };
 const ElementSpec Label2 = {
-    .name = "Label2", .kind = ElementKind::Label, .parent = "Panel2",
+    .name = "Label2", .kind = ElementKind::Label, .parent = &Panel2,
     .bounds = {16, 48, 168, 18},
     .text = "бизнес-информация",
     .font = {.family = Verdana, .pixelHeight = 15, .bold = true},
     .autoSize = true,
 };
 const ElementSpec Label3 = {
-    .name = "Label3", .kind = ElementKind::Label, .parent = "Panel2",
+    .name = "Label3", .kind = ElementKind::Label, .parent = &Panel2,
     .bounds = {8, 80, 185, 18},
     .text = "теперь доступна всем",
     .font = {.family = Verdana, .pixelHeight = 15, .bold = true},
     .autoSize = true,
 };
 const ElementSpec Label4 = {
-    .name = "Label4", .kind = ElementKind::Label, .parent = "Panel2",
+    .name = "Label4", .kind = ElementKind::Label, .parent = &Panel2,
     .bounds = {12, 112, 177, 20},
     .text = "\"Зорелак\"",
     .font = {.family = Verdana, .pixelHeight = 17, .bold = true},
     .handCursor = true, .autoSize = true,
 };
 const ElementSpec Image2 = {
-    .name = "Image2", .kind = ElementKind::Picture, .parent = "Panel2",
+    .name = "Image2", .kind = ElementKind::Picture, .parent = &Panel2,
     .bounds = {0, 144, 201, 193},
     .hint = "Узнать подробнее", .handCursor = true,
+    .action = "advert",
 };
 const ElementSpec Shape1 = {
-    .name = "Shape1", .kind = ElementKind::Shape, .parent = "Panel2",
+    .name = "Shape1", .kind = ElementKind::Shape, .parent = &Panel2,
     .bounds = {0, 336, 201, 9},
 };
 const ElementSpec Label9 = {
-    .name = "Label9", .kind = ElementKind::Label, .parent = "Panel2",
+    .name = "Label9", .kind = ElementKind::Label, .parent = &Panel2,
     .bounds = {0, 600, 148, 13},
     .background = White,
     .text = "Распечатать страницу",
     .font = {.family = Verdana, .pixelHeight = 11, .bold = true},
     .textColour = Slate,
     .hint = "Распечатать текущую статью", .handCursor = true, .visible = false, .autoSize = true,
+    .action = "print",
 };
 const ElementSpec GroupBox1 = {
-    .name = "GroupBox1", .kind = ElementKind::GroupBox, .parent = "Panel2",
+    .name = "GroupBox1", .kind = ElementKind::GroupBox, .parent = &Panel2,
     .bounds = {8, 360, 185, 113},
     .text = "Онлайн разделы",
     .font = {.family = Verdana, .pixelHeight = 11},
     .handCursor = true, .dragOnPress = true,
 };
 const ElementSpec Label5 = {
-    .name = "Label5", .kind = ElementKind::Label, .parent = "GroupBox1",
+    .name = "Label5", .kind = ElementKind::Label, .parent = &GroupBox1,
     .bounds = {8, 33, 74, 16},
     .text = "- Новости",
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true},
     .hint = Go, .handCursor = true, .autoSize = true,
+    .action = "news",
 };
 const ElementSpec Label6 = {
-    .name = "Label6", .kind = ElementKind::Label, .parent = "GroupBox1",
+    .name = "Label6", .kind = ElementKind::Label, .parent = &GroupBox1,
     .bounds = {8, 73, 172, 16},
     .text = "- Бизнес-предложения",
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true},
     .hint = Go, .handCursor = true, .autoSize = true,
+    .action = "business",
 };
 const ElementSpec enter = {
-    .name = "enter", .kind = ElementKind::Panel, .parent = "Form1",
+    .name = "enter", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {201, 57, 641, 614}, .align = Align::Client,
     .background = Slate, .edge = Edge::Raised,
 };
 const ElementSpec Label8 = {
-    .name = "Label8", .kind = ElementKind::Label, .parent = "enter",
+    .name = "Label8", .kind = ElementKind::Label, .parent = &enter,
     .bounds = {48, 184, 555, 29},
     .background = Slate,
     .text = "\"Мирандолия ",
@@ -137,21 +142,22 @@ const ElementSpec Label8 = {
     .autoSize = true,
 };
 const ElementSpec Label10 = {
-    .name = "Label10", .kind = ElementKind::Label, .parent = "enter",
+    .name = "Label10", .kind = ElementKind::Label, .parent = &enter,
     .bounds = {192, 280, 243, 29},
     .text = "Кервалин",
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
     .autoSize = true,
 };
 const ElementSpec Label11 = {
-    .name = "Label11", .kind = ElementKind::Label, .parent = "enter",
+    .name = "Label11", .kind = ElementKind::Label, .parent = &enter,
     .bounds = {272, 352, 46, 32},
     .text = ">>",
     .font = {.family = Verdana, .pixelHeight = 27, .bold = true},
     .hint = "Войти", .handCursor = true, .autoSize = true,
+    .action = "enter-book",
 };
 const ElementSpec Label7 = {
-    .name = "Label7", .kind = ElementKind::Label, .parent = "enter",
+    .name = "Label7", .kind = ElementKind::Label, .parent = &enter,
     .bounds = {104, 224, 419, 29},
     .background = Slate,
     .text = "Эсталурина\"",
@@ -159,9 +165,9 @@ const ElementSpec Label7 = {
     .autoSize = true,
 };
 
-const std::array<const ElementSpec*, ElementCount>& elements()
+std::span<const ElementSpec* const> elements()
 {
-    static const std::array<const ElementSpec*, ElementCount> all = {
+    static const ElementSpec* const all[] = {
         &Panel1, &Panel3, &WebBrowser1, &Panel6, &Memo1, &Panel2, &Label1, &Label2, &Label3,
         &Label4, &Image2, &Shape1, &Label9, &GroupBox1, &Label5, &Label6, &enter, &Label8,
         &Label10, &Label11, &Label7,

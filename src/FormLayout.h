@@ -1,12 +1,14 @@
 #pragma once
-#include <array>
+#include <span>
 #include <string_view>
 
 #include "LayoutTypes.h"
 
 // The main window's layout description: every element with its kind, parent, place,
-// colours, edge, font, text, hint, cursor and visibility, in creation order.
-// Later siblings lie above earlier ones.
+// colours, edge, font, text, hint, cursor, visibility and the action its click activates.
+//
+// To add a window command: give its element a row here (or an existing row `.action`),
+// and TForm1 a handler with its line in TForm1's table of actions.
 namespace FormLayout {
 
 extern const FormSpec Form1;
@@ -15,12 +17,13 @@ extern const ElementSpec Panel1, Panel3, WebBrowser1, Panel6, Memo1, Panel2, Lab
     Label3, Label4, Image2, Shape1, Label9, GroupBox1, Label5, Label6, enter, Label8, Label10,
     Label11, Label7;
 
-inline constexpr std::size_t ElementCount = 21;
-const std::array<const ElementSpec*, ElementCount>& elements();
+// Every element in creation order, each after its parent; later siblings lie above earlier ones.
+std::span<const ElementSpec* const> elements();
 // The element of that name, or nullptr.
 const ElementSpec* find(std::string_view name);
 
 inline constexpr const char* PopupMenu1Item = "В НАЧАЛО";  // N7
+inline constexpr const char* N7Action = "cover";
 inline constexpr int Timer1Interval = 7;                   // milliseconds
 
 }  // namespace FormLayout

@@ -8,8 +8,7 @@ namespace {
 Colour backgroundOf(const ElementSpec& spec)
 {
     if (spec.background != ParentColour) return spec.background;
-    const auto* parent = FormLayout::find(spec.parent);
-    return parent ? backgroundOf(*parent) : FormLayout::Form1.background;
+    return spec.parent ? backgroundOf(*spec.parent) : FormLayout::Form1.background;
 }
 
 std::string hex(Colour colour)

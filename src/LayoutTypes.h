@@ -27,7 +27,7 @@ inline constexpr Colour ParentColour = 0xFF000000;  // paints its parent's backg
 struct ElementSpec {
     const char* name;
     ElementKind kind;
-    const char* parent;  // "Form1" or another element's name
+    const ElementSpec* parent;  // an element listed before this one; nullptr: the window's client area
     Rect bounds;
     Align align = Align::None;
     Colour background = ParentColour;
@@ -40,6 +40,8 @@ struct ElementSpec {
     bool visible = true;
     bool autoSize = false;       // labels take the size of their text
     bool dragOnPress = false;    // a left press on the element starts a drag that drops nowhere
+    // The window action a click on the element activates ("win." + this), or nullptr.
+    const char* action = nullptr;
 };
 
 struct FormSpec {

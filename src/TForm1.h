@@ -1,20 +1,24 @@
 #pragma once
-#include <map>
 #include <string>
+#include <vector>
 
+#include <giomm/simpleactiongroup.h>
 #include <gtkmm/cssprovider.h>
-#include <gtkmm/eventcontrollerlegacy.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
+#include "ContextMenuOpener.h"
 #include "ControlHost.h"
+#include "Element.h"
+#include "FormLayout.h"
 #include "GroupFrame.h"
 #include "HintController.h"
 #include "Memo.h"
 #include "Panel.h"
 #include "Picture.h"
 #include "PopupMenu.h"
+#include "Scaling.h"
 #include "Shape.h"
 #include "Timer.h"
 #include "platform/WebBrowser.h"
@@ -30,7 +34,8 @@ public:
     explicit TForm1(Browser* commands = nullptr);
     ~TForm1() override;
 
-    // Handlers, each taking the element that raised the event.
+    // Handlers, each taking the element that raised the event. The commands among them run as
+    // the window's actions (see addActions).
     void FormShow();
     void Label11Click(Gtk::Widget& sender);
     void Image2Click(Gtk::Widget& sender);
@@ -54,35 +59,58 @@ public:
     HintController& hints() { return hints_; }
     PopupMenu& popupMenu() { return PopupMenu1; }
     Timer& timer() { return Timer1; }
+    // The window's actions, added to the window as "win.".
+    const Glib::RefPtr<Gio::SimpleActionGroup>& actions() const { return actions_; }
 
 private:
-    using Handler = void (TForm1::*)(Gtk::Widget&);
-    void onClick(Gtk::Widget& element, Handler handler);
-    void openPopupAtPointer();
+    // The steps of start-up, in their order.
+    void chooseRenderer();
+    void setUpWindow();
+    Scaling loadStyle();
+    void buildElements(const Scaling& scaling);
+    void loadPicture();
+    void addActions();
+    void connectSignals();
+    void attachPopups();
+
+    Gtk::Widget& widget(const ElementSpec& spec) { return *elements_.at(&spec); }
+    ControlHost& host(const ElementSpec* parent);
+    bool shown(const ElementSpec& spec);
+    void onClick(Gtk::Widget& element, const char* action);
+    void enableShownActions();
 
     ControlHost client_;  // the window's client area
-    Panel Panel1, Panel3;
+    ElementIndex elements_;  // filled by the elements below as they are made
+    Element<Panel> Panel1{elements_, FormLayout::Panel1}, Panel3{elements_, FormLayout::Panel3};
     WebBrowser WebBrowser1;
-    Panel Panel6;
-    Memo Memo1;
-    Panel Panel2;
-    Gtk::Label Label1, Label2, Label3, Label4;
-    Picture Image2;
-    Shape Shape1;
-    Gtk::Label Label9;
-    GroupFrame GroupBox1;
-    Gtk::Label Label5, Label6;
-    Panel enter;
-    Gtk::Label Label8, Label10, Label11, Label7;
+    Element<Panel> Panel6{elements_, FormLayout::Panel6};
+    Element<Memo> Memo1{elements_, FormLayout::Memo1};
+    Element<Panel> Panel2{elements_, FormLayout::Panel2};
+    Element<Gtk::Label> Label1{elements_, FormLayout::Label1}, Label2{elements_, FormLayout::Label2},
+        Label3{elements_, FormLayout::Label3}, Label4{elements_, FormLayout::Label4};
+    Element<Picture> Image2{elements_, FormLayout::Image2};
+    Element<Shape> Shape1{elements_, FormLayout::Shape1};
+    Element<Gtk::Label> Label9{elements_, FormLayout::Label9};
+    Element<GroupFrame> GroupBox1{elements_, FormLayout::GroupBox1};
+    Element<Gtk::Label> Label5{elements_, FormLayout::Label5}, Label6{elements_, FormLayout::Label6};
+    Element<Panel> enter{elements_, FormLayout::enter};
+    Element<Gtk::Label> Label8{elements_, FormLayout::Label8}, Label10{elements_, FormLayout::Label10},
+        Label11{elements_, FormLayout::Label11}, Label7{elements_, FormLayout::Label7};
     PopupMenu PopupMenu1;
     Timer Timer1;
 
     Browser* commands_;
     HintController hints_;
+    ContextMenuOpener menuOpener_;
     Glib::RefPtr<Gtk::CssProvider> style_;
+    Glib::RefPtr<Gio::SimpleActionGroup> actions_;
+    struct ShownAction {
+        Glib::RefPtr<Gio::SimpleAction> action;
+        const ElementSpec* element;  // nullptr: always enabled
+    };
+    std::vector<ShownAction> shownActions_;
     std::vector<Glib::RefPtr<Gtk::GestureClick>> clicks_;
-    Glib::RefPtr<Gtk::EventControllerLegacy> rightPress_;
-    std::map<std::string, Gtk::Widget*> byName_;
+    std::vector<sigc::connection> visibilityWatch_;
     bool placed_ = false;
-    sigc::connection framePlacement_, menuOpening_;
+    sigc::connection framePlacement_;
 };
