@@ -7,8 +7,9 @@ namespace {
 [[noreturn]] void usage()
 {
     std::cerr << "usage: bench-startup [--rounds N] [--book [LABEL=]PATH]... [--minibrowser PATH]\n"
-                 "                     [--floor PATH] [--page PATH] [--settle-ms N] [--poll-ms N]\n"
-                 "                     [--json PATH] [--log PATH] [--snapshots DIR]\n";
+                 "                     [--floor PATH] [--floor-webkit PATH] [--page PATH] [--growth]\n"
+                 "                     [--settle-ms N] [--poll-ms N] [--json PATH] [--log PATH]\n"
+                 "                     [--snapshots DIR]\n";
     std::exit(2);
 }
 }  // namespace
@@ -34,6 +35,10 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
             o.miniBrowser = value();
         } else if (arg == "--floor") {
             o.floorWindow = value();
+        } else if (arg == "--floor-webkit") {
+            o.floorWebKitWindow = value();
+        } else if (arg == "--growth") {
+            o.growth = true;
         } else if (arg == "--page") {
             o.page = value();
         } else if (arg == "--settle-ms") {
@@ -54,4 +59,14 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
     if (o.rounds < 1) o.rounds = 1;
     if (o.pollMs < 1) o.pollMs = 1;
     return o;
+}
+
+std::vector<BenchOptions::GrownBook> BenchOptions::grownBooks() const
+{
+    std::vector<GrownBook> grown{{"1x", books.front().second, page}};
+    for (const char* factor : {"10x", "100x"}) {
+        const std::string dir = std::string(BENCH_GROWTH_DIR) + "/" + factor;
+        grown.push_back({factor, dir + "/" + BENCH_EXECUTABLE_NAME, dir + "/P0"});
+    }
+    return grown;
 }

@@ -12,11 +12,19 @@ struct BenchOptions {
     std::string screen = "1280x1024x24";
     std::vector<std::pair<std::string, std::string>> books;  // label, executable
     std::string miniBrowser = BENCH_MINIBROWSER;
-    std::string floorWindow = BENCH_FLOOR;
+    std::string floorWindow = BENCH_FLOOR;               // cairo, without WebKit
+    std::string floorWebKitWindow = BENCH_FLOOR_WEBKIT;  // cairo, linked with WebKit
     std::string page = BENCH_PAGE;
     std::string json = "bench-startup.json";
     std::string log = "bench-startup.log";
     std::string snapshots;  // a folder for what the screen showed at each moment of round 1
+    // Growth: the book 1, 10 and 100 times its size instead of the peers, each book with its
+    // stored P0, which MiniBrowser loads warm beside it.
+    bool growth = false;
+    struct GrownBook {
+        std::string label, executable, page;
+    };
+    std::vector<GrownBook> grownBooks() const;
 
     // Reads the command line; prints the usage and exits with 2 on a mistake.
     static BenchOptions parse(int argc, char** argv);

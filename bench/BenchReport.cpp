@@ -88,7 +88,7 @@ void BenchReport::printTable(std::ostream& out) const
                   "min", "max", "n");
     out << line;
     for (const auto& f : figures_) {
-        const int decimals = f.unit == "ms" ? 1 : 0;
+        const int decimals = f.unit == "ms" || f.samples.median() < 100 ? 1 : 0;
         const std::string name = f.name + " (" + f.unit + ")";
         std::snprintf(line, sizeof line, "%-*s  %-34s %10s %10s %10s %5zu", subjectWidth, f.subject.c_str(),
                       name.c_str(), cell(f.samples.median(), decimals).c_str(),

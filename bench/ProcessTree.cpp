@@ -57,14 +57,18 @@ std::vector<pid_t> descendants(pid_t root, const std::set<pid_t>& skip = {})
     return found;
 }
 
-long fieldKiB(const std::string& path, const std::string& field)
+// The "Name:   123 kB" lines of a /proc file, by name.
+std::map<std::string, long> fieldsKiB(const std::string& path)
 {
+    std::map<std::string, long> fields;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.compare(0, field.size(), field) == 0) return std::strtol(line.c_str() + field.size(), nullptr, 10);
+        const auto colon = line.find(':');
+        if (colon != std::string::npos)
+            fields[line.substr(0, colon)] = std::strtol(line.c_str() + colon + 1, nullptr, 10);
     }
-    return 0;
+    return fields;
 }
 
 std::string processName(pid_t pid)
@@ -123,9 +127,10 @@ ProcessTree::Memory ProcessTree::memory() const
     std::vector<pid_t> all{pid_};
     for (pid_t p : descendants(pid_)) all.push_back(p);
     for (pid_t p : all) {
-        const std::string dir = "/proc/" + std::to_string(p);
-        memory.pssKiB += fieldKiB(dir + "/smaps_rollup", "Pss:");
-        memory.peakRssKiB += fieldKiB(dir + "/status", "VmHWM:");
+        auto rollup = fieldsKiB("/proc/" + std::to_string(p) + "/smaps_rollup");
+        memory.ussKiB += rollup["Private_Clean"] + rollup["Private_Dirty"];
+        memory.pssKiB += rollup["Pss"];
+        memory.rssKiB += rollup["Rss"];
         memory.processes.push_back(processName(p));
     }
     return memory;

@@ -26,9 +26,12 @@ public:
     pid_t pid() const { return pid_; }
     bool exited();
 
+    // Summed over the tree. USS and RSS are steady from run to run; PSS moves with how many
+    // other processes (other WebKit programs on the machine) share the same library pages.
     struct Memory {
-        long pssKiB = 0;      // sum of Pss over the tree (smaps_rollup)
-        long peakRssKiB = 0;  // sum of each process's peak resident set (VmHWM)
+        long ussKiB = 0;  // pages no other process maps: Private_Clean + Private_Dirty (smaps_rollup)
+        long pssKiB = 0;  // Pss (smaps_rollup)
+        long rssKiB = 0;  // Rss (smaps_rollup)
         std::vector<std::string> processes;
     };
     Memory memory() const;

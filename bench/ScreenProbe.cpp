@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
@@ -119,4 +121,29 @@ void ScreenProbe::releaseButton(int button)
 {
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
+}
+
+void ScreenProbe::sendKey(unsigned long keysym, bool press)
+{
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (!code) throw std::runtime_error("the keyboard map has no key for keysym " + std::to_string(keysym));
+    XTestFakeKeyEvent(display_, code, press, CurrentTime);
+    XSync(display_, False);
+}
+
+void ScreenProbe::pressKey(unsigned long keysym) { sendKey(keysym, true); }
+
+void ScreenProbe::releaseKey(unsigned long keysym) { sendKey(keysym, false); }
+
+void ScreenProbe::typeText(const std::string& text)
+{
+    for (const unsigned char c : text) {
+        const unsigned long keysym = c;  // printable ASCII keysyms are the characters' codes
+        const KeyCode code = XKeysymToKeycode(display_, keysym);
+        const bool shifted = code && XkbKeycodeToKeysym(display_, code, 0, 0) != keysym;
+        if (shifted) sendKey(XK_Shift_L, true);
+        sendKey(keysym, true);
+        sendKey(keysym, false);
+        if (shifted) sendKey(XK_Shift_L, false);
+    }
 }

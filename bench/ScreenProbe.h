@@ -36,9 +36,16 @@ public:
     void movePointer(int x, int y);
     void pressButton(int button);
     void releaseButton(int button);
+    // One key pressed or released, by keysym (XK_Return, XK_Control_L, ...).
+    void pressKey(unsigned long keysym);
+    void releaseKey(unsigned long keysym);
+    // Types printable ASCII text key by key, with Shift where the keyboard map asks for it.
+    void typeText(const std::string& text);
 
 private:
     struct Shm;
+    void sendKey(unsigned long keysym, bool press);
+
     _XDisplay* display_;
     unsigned long root_;
     int screenWidth_, screenHeight_;

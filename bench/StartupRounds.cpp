@@ -1,7 +1,10 @@
 #include "StartupRounds.h"
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <X11/keysym.h>
 
 namespace {
 using Clock = ProcessTree::Clock;
@@ -23,6 +26,13 @@ constexpr int SidePanelLeft = 842, SidePanelRow = CoverTop + 150;     // a row o
 // of a window not yet drawn) with this many text-dark pixels on it.
 constexpr int PaintedDarkPixels = 3000;
 constexpr int DarkLimit = 110, LightLimit = 200;
+
+// The top of MiniBrowser's page area, below its tool bar, and a point inside its address entry.
+Rect miniBrowserPageTop(const Rect& window) { return {window.x, window.y + 60, window.width, 300}; }
+constexpr int MiniBrowserEntryX = 300, MiniBrowserEntryY = 19;
+
+// MiniBrowser's tool bar, the part of its first frame that is always drawn, across a row.
+bool toolBarDrawn(const PixelView& row) { return row.countNotBlack() >= row.width() * 9 / 10; }
 
 bool textOnPage(const PixelView& area)
 {
@@ -50,8 +60,10 @@ void StartupRounds::book(const std::string& label, const std::string& path)
     auto& firstFrame = report_.figure(label, "launch -> cover first frame", "ms");
     auto& painted = report_.figure(label, "click >> -> book painted", "ms");
     auto& folded = report_.figure(label, "click >> -> panel folded", "ms");
-    auto& pss = report_.figure(label, "PSS, book on show", "MiB");
-    auto& peak = report_.figure(label, "peak RSS, book on show", "MiB");
+    const MemoryFigures memory = memoryFigures(label, "book on show");
+    std::error_code sizeUnknown;
+    const auto size = std::filesystem::file_size(path, sizeUnknown);
+    if (!sizeUnknown) report_.figure(label, "executable size", "MiB").add(size / 1048576.0);
 
     screen_.discardEvents();
     ProcessTree tree({path}, o_.log);
@@ -64,7 +76,8 @@ void StartupRounds::book(const std::string& label, const std::string& path)
                screen_.grab(offset(EntryLabel, window->rect)).count(White) >= 20;
     });
     if (!cover) {
-        firstFrame.miss(), painted.miss(), folded.miss(), pss.miss(), peak.miss();
+        firstFrame.miss(), painted.miss(), folded.miss();
+        missMemory(memory);
         tree.end(keep_);
         return;
     }
@@ -100,7 +113,7 @@ void StartupRounds::book(const std::string& label, const std::string& path)
     paintedAt ? painted.add(*paintedAt) : painted.miss();
     foldedAt ? folded.add(*foldedAt) : folded.miss();
 
-    recordMemory(label, tree, pss, peak);
+    recordMemory(label, tree, memory);
     tree.end(keep_);
 }
 
@@ -109,8 +122,7 @@ void StartupRounds::miniBrowser()
     const std::string label = "MiniBrowser";
     auto& firstFrame = report_.figure(label, "launch -> first frame", "ms");
     auto& painted = report_.figure(label, "launch -> page painted", "ms");
-    auto& pss = report_.figure(label, "PSS, page on show", "MiB");
-    auto& peak = report_.figure(label, "peak RSS, page on show", "MiB");
+    const MemoryFigures memory = memoryFigures(label, "page on show");
 
     screen_.discardEvents();
     ProcessTree tree({o_.miniBrowser, "--private", "file://" + o_.page}, o_.log);
@@ -121,12 +133,11 @@ void StartupRounds::miniBrowser()
         if (!window) return false;
         const Rect& w = window->rect;
         const double now = msSince(tree.launched(), Clock::now());
-        // The tool bar is the part of its first frame that is always drawn.
-        if (!frameAt && screen_.grab({w.x, w.y + 20, w.width, 1}).countNotBlack() >= w.width * 9 / 10) {
+        if (!frameAt && toolBarDrawn(screen_.grab({w.x, w.y + 20, w.width, 1}))) {
             frameAt = now;
             snap(label, "first-frame", w);
         }
-        if (!paintedAt && textOnPage(screen_.grab({w.x, w.y + 60, w.width, 300}))) {
+        if (!paintedAt && textOnPage(screen_.grab(miniBrowserPageTop(w)))) {
             paintedAt = now;
             snap(label, "painted", w);
         }
@@ -134,20 +145,64 @@ void StartupRounds::miniBrowser()
     });
     frameAt ? firstFrame.add(*frameAt) : firstFrame.miss();
     if (!paintedAt) {
-        painted.miss(), pss.miss(), peak.miss();
+        painted.miss();
+        missMemory(memory);
         tree.end(keep_);
         return;
     }
     painted.add(*paintedAt);
-    recordMemory(label, tree, pss, peak);
+    recordMemory(label, tree, memory);
     tree.end(keep_);
 }
 
-void StartupRounds::floorWindow()
+void StartupRounds::miniBrowserWarm(const std::string& label, const std::string& page)
 {
-    auto& firstFrame = report_.figure("floor", "launch -> first frame", "ms");
+    auto& painted = report_.figure(label, "Enter -> page painted", "ms");
     screen_.discardEvents();
-    ProcessTree tree({o_.floorWindow}, o_.log);
+    ProcessTree tree({o_.miniBrowser, "--private", "about:blank"}, o_.log);
+    std::optional<ScreenProbe::Window> window;
+    // Warm: the tool bar is drawn and the empty page shown all white.
+    const auto ready = waitUntil(tree, tree.launched(), [&] {
+        if (!window) window = screen_.takeMappedWindow();
+        if (!window) return false;
+        const Rect& w = window->rect;
+        const PixelView blank = screen_.grab(miniBrowserPageTop(w));
+        return toolBarDrawn(screen_.grab({w.x, w.y + 20, w.width, 1})) &&
+               blank.count(White) == blank.width() * blank.height();
+    });
+    if (!ready) {
+        painted.miss();
+        tree.end(keep_);
+        return;
+    }
+    sleepMs(o_.settleMs);
+
+    // Into the address entry, everything in it selected, the page's address typed over it.
+    const Rect w = screen_.geometry(window->id).value_or(window->rect);
+    screen_.movePointer(w.x + MiniBrowserEntryX, w.y + MiniBrowserEntryY);
+    screen_.pressButton(1);
+    screen_.releaseButton(1);
+    sleepMs(50);
+    screen_.pressKey(XK_Control_L);
+    screen_.typeText("a");
+    screen_.releaseKey(XK_Control_L);
+    screen_.typeText("file://" + page);
+    sleepMs(100);
+    const auto enter = Clock::now();  // the entry is activated by the press
+    screen_.pressKey(XK_Return);
+    screen_.releaseKey(XK_Return);
+
+    const auto paintedAt = waitUntil(tree, enter, [&] { return textOnPage(screen_.grab(miniBrowserPageTop(w))); });
+    if (paintedAt) snap(label, "painted", w);
+    paintedAt ? painted.add(*paintedAt) : painted.miss();
+    tree.end(keep_);
+}
+
+void StartupRounds::floorWindow(const std::string& label, const std::string& path)
+{
+    auto& firstFrame = report_.figure(label, "launch -> first frame", "ms");
+    screen_.discardEvents();
+    ProcessTree tree({path}, o_.log);
     std::optional<ScreenProbe::Window> window;
     const auto frame = waitUntil(tree, tree.launched(), [&] {
         if (!window) window = screen_.takeMappedWindow();
@@ -155,7 +210,7 @@ void StartupRounds::floorWindow()
         const Rect& w = window->rect;
         return screen_.grab({w.x + w.width / 2 - 4, w.y + w.height / 2 - 4, 8, 8}).count(Slate) == 64;
     });
-    if (frame) snap("floor", "first-frame", window->rect);
+    if (frame) snap(label, "first-frame", window->rect);
     frame ? firstFrame.add(*frame) : firstFrame.miss();
     tree.end(keep_);
 }
@@ -200,12 +255,24 @@ void StartupRounds::snap(const std::string& subject, const std::string& moment, 
     snapshots_.push_back(std::move(shot));
 }
 
-void StartupRounds::recordMemory(const std::string& label, ProcessTree& tree, Samples& pss, Samples& peak)
+StartupRounds::MemoryFigures StartupRounds::memoryFigures(const std::string& subject, const std::string& when)
+{
+    return {report_.figure(subject, "USS, " + when, "MiB"), report_.figure(subject, "PSS, " + when, "MiB"),
+            report_.figure(subject, "RSS, " + when, "MiB")};
+}
+
+void StartupRounds::recordMemory(const std::string& label, ProcessTree& tree, const MemoryFigures& figures)
 {
     // Read once the page has been on show for the reader's pause: caches and the fold settle.
     sleepMs(o_.settleMs);
     const auto memory = tree.memory();
-    pss.add(memory.pssKiB / 1024.0);
-    peak.add(memory.peakRssKiB / 1024.0);
+    figures.uss.add(memory.ussKiB / 1024.0);
+    figures.pss.add(memory.pssKiB / 1024.0);
+    figures.rss.add(memory.rssKiB / 1024.0);
     processes_[label] = memory.processes;
+}
+
+void StartupRounds::missMemory(const MemoryFigures& figures)
+{
+    figures.uss.miss(), figures.pss.miss(), figures.rss.miss();
 }

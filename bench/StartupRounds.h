@@ -13,16 +13,18 @@
 #include "ScreenProbe.h"
 
 // One round of each subject, its figures added to the report: the book (launch to cover,
-// ">>" to page and to folded panel, memory), MiniBrowser with the same page (launch to first
-// frame and to page, memory) and the floor window (launch to first frame). Frames are seen in
-// the screen's pixels, polled every few milliseconds.
+// ">>" to page and to folded panel, memory, executable size), MiniBrowser with the same page
+// (launch to first frame and to page, memory), MiniBrowser warm (already running on
+// about:blank: the page's address typed and Enter to page) and the floor windows (launch to
+// first frame). Frames are seen in the screen's pixels, polled every few milliseconds.
 class StartupRounds {
 public:
     StartupRounds(const BenchOptions& options, ScreenProbe& screen, BenchReport& report, pid_t xserver);
 
     void book(const std::string& label, const std::string& path);
     void miniBrowser();
-    void floorWindow();
+    void miniBrowserWarm(const std::string& label, const std::string& page);
+    void floorWindow(const std::string& label, const std::string& path);
 
     // Snapshots are taken in round 0 only, and written by writeSnapshots().
     void setRound(int round) { round_ = round; }
@@ -42,7 +44,12 @@ private:
     // Polls the condition until it holds; the milliseconds from `from` by then.
     std::optional<double> waitUntil(ProcessTree& tree, Clock::time_point from, const std::function<bool()>& done);
     void snap(const std::string& subject, const std::string& moment, const Rect& area);
-    void recordMemory(const std::string& label, ProcessTree& tree, Samples& pss, Samples& peak);
+    struct MemoryFigures {
+        Samples &uss, &pss, &rss;
+    };
+    MemoryFigures memoryFigures(const std::string& subject, const std::string& when);
+    void recordMemory(const std::string& label, ProcessTree& tree, const MemoryFigures& figures);
+    void missMemory(const MemoryFigures& figures);
 
     const BenchOptions& o_;
     ScreenProbe& screen_;

@@ -1,21 +1,27 @@
-// The floor of the start-up benchmark: the least a gtkmm program linked with WebKit does to
-// show a window, one panel of the cover's colour at the book's window size.
+// The floors of the start-up benchmark: the least a gtkmm program drawn by GTK's cairo renderer
+// does to show a window, one panel of the cover's colour at the book's window size. Built twice:
+// without WebKit, and linked with WebKit as the book is (FLOOR_WITH_WEBKIT), so that its
+// libraries are loaded and relocated at start; no web view is made.
+#include <cstdlib>
 #include <memory>
 
 #include <gtkmm/application.h>
 #include <gtkmm/box.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/window.h>
+#ifdef FLOOR_WITH_WEBKIT
 #include <webkit/webkit.h>
+#endif
 
 int main(int, char* argv[])
 {
-    // Linked with WebKit as the book is, so its libraries are loaded and relocated at start;
-    // no web view is made.
+#ifdef FLOOR_WITH_WEBKIT
     if (webkit_get_major_version() == 0) return 1;
+#endif
+    // The renderer the book draws its window with, chosen the way any program can.
+    setenv("GSK_RENDERER", "cairo", 1);
     auto app = Gtk::Application::create("example.veldorin.BenchFloor", Gio::Application::Flags::NON_UNIQUE);
     std::unique_ptr<Gtk::Window> window;
-    Gtk::Box* panel = nullptr;
     app->signal_activate().connect([&] {
         auto style = Gtk::CssProvider::create();
         style->load_from_data("#panel { background-color: #7387B0; }");
@@ -24,7 +30,7 @@ int main(int, char* argv[])
         window = std::make_unique<Gtk::Window>();
         window->set_title("floor");
         window->set_default_size(1027, 712);
-        panel = Gtk::make_managed<Gtk::Box>();
+        auto* panel = Gtk::make_managed<Gtk::Box>();
         panel->set_name("panel");
         window->set_child(*panel);
         app->add_window(*window);

@@ -1,6 +1,8 @@
 // Start-up, entry into the book and memory of the real executable, measured from outside on
 // the benchmark's own X server, side by side with WebKitGTK's MiniBrowser showing the same
-// page and with a floor: a bare gtkmm window linked with WebKit. See README.md.
+// page (launched with it, and warm) and with two floors: a bare gtkmm window drawn with cairo,
+// without and with WebKit linked. With --growth: the book 1, 10 and 100 times its size, each
+// beside MiniBrowser warm on the same page. See README.md.
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -25,32 +27,51 @@ std::string joined(const std::vector<std::string>& names)
     return out;
 }
 
+const std::string Floor = "floor", FloorWebKit = "floor + WebKit", MiniBrowserWarm = "MiniBrowser warm";
+
 void addTargets(BenchReport& report, const std::string& book)
 {
-    report.ratioTarget(book + ": cover first frame / MiniBrowser first frame", {book, "launch -> cover first frame"},
-                       {"MiniBrowser", "launch -> first frame"}, 0.7);
     report.ratioTarget(book + ": cover first frame / floor first frame", {book, "launch -> cover first frame"},
-                       {"floor", "launch -> first frame"}, 1.1);
-    report.ratioTarget(book + ": >> to painted / MiniBrowser launch to painted", {book, "click >> -> book painted"},
-                       {"MiniBrowser", "launch -> page painted"}, 0.15);
-    report.limitTarget(book + ": >> to panel folded (ms)", {book, "click >> -> panel folded"}, 50);
-    report.ratioTarget(book + ": PSS / MiniBrowser PSS", {book, "PSS, book on show"},
-                       {"MiniBrowser", "PSS, page on show"}, 0.85);
+                       {Floor, "launch -> first frame"}, 1.2);
+    report.ratioTarget(book + ": >> to painted / MiniBrowser warm Enter to painted", {book, "click >> -> book painted"},
+                       {MiniBrowserWarm, "Enter -> page painted"}, 0.4);
+    report.limitTarget(book + ": >> to panel folded (ms)", {book, "click >> -> panel folded"}, 33);
+    report.ratioTarget(book + ": USS / MiniBrowser USS", {book, "USS, book on show"},
+                       {"MiniBrowser", "USS, page on show"}, 0.3);
+}
+
+void addGrowthTargets(BenchReport& report, const std::vector<BenchOptions::GrownBook>& books)
+{
+    const std::string& small = books.front().label;
+    const std::string& large = books.back().label;
+    report.ratioTarget(large + ": >> to painted / " + small + " >> to painted", {large, "click >> -> book painted"},
+                       {small, "click >> -> book painted"}, 2);
+    for (const auto& book : books)
+        report.limitTarget(book.label + ": >> to panel folded (ms)", {book.label, "click >> -> panel folded"}, 33);
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const BenchOptions o = BenchOptions::parse(argc, argv);
-    for (const auto& path : {o.miniBrowser, o.floorWindow, o.page}) {
-        if (access(path.c_str(), R_OK) != 0) {
-            std::cerr << "bench-startup: cannot read " << path << "\n";
+    const auto grown = o.grownBooks();
+    std::vector<std::string> pages{o.page}, programs{o.miniBrowser, o.floorWindow, o.floorWebKitWindow};
+    for (const auto& [label, path] : o.books) programs.push_back(path);
+    if (o.growth) {
+        pages.clear();
+        programs = {o.miniBrowser};
+        for (const auto& book : grown) pages.push_back(book.page), programs.push_back(book.executable);
+    }
+    for (const auto& page : pages) {
+        if (access(page.c_str(), R_OK) != 0) {
+            std::cerr << "bench-startup: cannot read " << page << "\n";
             return 2;
         }
     }
-    for (const auto& [label, path] : o.books) {
-        if (access(path.c_str(), X_OK) != 0) {
-            std::cerr << "bench-startup: cannot run " << path << "\n";
+    for (const auto& program : programs) {
+        if (access(program.c_str(), X_OK) != 0) {
+            std::cerr << "bench-startup: cannot run " << program << (o.growth ? " (bench/run.sh --growth builds it)" : "")
+                      << "\n";
             return 2;
         }
     }
@@ -66,16 +87,28 @@ int main(int argc, char** argv)
     report.note("screen", o.screen + " on Xvfb " + xserver.display() + ", no window manager");
     report.note("reader's pause before >> and before memory is read", std::to_string(o.settleMs) + " ms");
     report.note("poll interval", std::to_string(o.pollMs) + " ms");
-    for (const auto& [label, path] : o.books) report.note(label, path);
-    report.note("MiniBrowser", o.miniBrowser + " --private file://" + o.page);
-    report.note("floor", o.floorWindow);
-
     // Each round runs every subject once; the order turns from round to round, so no subject
     // always runs first (cold caches) or right after the same one.
     std::vector<std::function<void()>> subjects;
-    for (const auto& [label, path] : o.books) subjects.push_back([&] { rounds.book(label, path); });
-    subjects.push_back([&] { rounds.miniBrowser(); });
-    subjects.push_back([&] { rounds.floorWindow(); });
+    if (o.growth) {
+        for (const auto& book : grown) {
+            report.note(book.label, book.executable);
+            report.note(MiniBrowserWarm + ", " + book.label, o.miniBrowser + " --private about:blank, then file://" + book.page);
+            subjects.push_back([&] { rounds.book(book.label, book.executable); });
+            subjects.push_back([&] { rounds.miniBrowserWarm(MiniBrowserWarm + ", " + book.label, book.page); });
+        }
+    } else {
+        for (const auto& [label, path] : o.books) report.note(label, path);
+        report.note("MiniBrowser", o.miniBrowser + " --private file://" + o.page);
+        report.note(MiniBrowserWarm, o.miniBrowser + " --private about:blank, then file://" + o.page);
+        report.note(Floor, o.floorWindow);
+        report.note(FloorWebKit, o.floorWebKitWindow);
+        for (const auto& [label, path] : o.books) subjects.push_back([&] { rounds.book(label, path); });
+        subjects.push_back([&] { rounds.miniBrowser(); });
+        subjects.push_back([&] { rounds.miniBrowserWarm(MiniBrowserWarm, o.page); });
+        subjects.push_back([&] { rounds.floorWindow(Floor, o.floorWindow); });
+        subjects.push_back([&] { rounds.floorWindow(FloorWebKit, o.floorWebKitWindow); });
+    }
     for (int r = 0; r < o.rounds; ++r) {
         std::cerr << "round " << r + 1 << "/" << o.rounds << "\r" << std::flush;
         rounds.setRound(r);
@@ -88,7 +121,9 @@ int main(int argc, char** argv)
     std::cerr << "\n";
 
     for (const auto& [label, names] : rounds.processes()) report.note(label + " processes", joined(names));
-    for (const auto& [label, path] : o.books) addTargets(report, label);
+    if (o.growth) addGrowthTargets(report, grown);
+    else
+        for (const auto& [label, path] : o.books) addTargets(report, label);
     report.printTable(std::cout);
     std::ofstream json(o.json, std::ios::trunc);
     report.writeJson(json);
