@@ -54,6 +54,10 @@ int main(int, char* argv[])
         app->add_window(*form);
         form->set_visible(true);
     });
+    // The window is taken apart while GTK still holds it: after the loop it would be gone.
+    app->signal_window_removed().connect([&form](Gtk::Window* window) {
+        if (window == form.get()) form.reset();
+    });
     char* arguments[] = {argv[0], nullptr};
     const int result = app->run(1, arguments);
     form.reset();

@@ -53,10 +53,11 @@ TForm1::TForm1(Browser* commands)
       commands_(commands ? commands : &WebBrowser1),
       menuOpener_(PopupMenu1)
 {
+    // First the step that can fail on its input, while no element is in the tree yet to be undone.
+    loadPicture();
     chooseRenderer();
     setUpWindow();
     buildElements(loadStyle());
-    loadPicture();
     addActions();
     connectSignals();
     attachPopups();

@@ -3,6 +3,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -58,6 +59,44 @@ class ExecutableTest(unittest.TestCase):
             self.assertEqual(book.process.wait(10), 0)
         finally:
             book.close()
+
+    def test_a_reading_session_writes_no_warning(self):
+        book = harness.Book(EXECUTABLE)
+        try:
+            book.click(*harness.ENTRY)
+            page_when_settled(book, harness.BOOK_AREA)
+            # "В НАЧАЛО" from the context menu brings the cover back.
+            book.click(500, 300, 3)
+            self.assertTrue(book.wait_until(lambda: len(book.popups()) == 1, 10))
+            menu = book.popups()[0]
+            info = subprocess.run(["xwininfo", "-id", menu], env=book.env, capture_output=True, text=True).stdout
+            geometry = {k.strip(): v.strip() for k, _, v in (line.partition(":") for line in info.splitlines())}
+            book.xdotool("mousemove", str(int(geometry["Absolute upper-left X"]) + int(geometry["Width"]) // 2),
+                         str(int(geometry["Absolute upper-left Y"]) + int(geometry["Height"]) // 2), "click", "1")
+            self.assertTrue(book.wait_until(lambda: book.grab().getpixel(harness.COVER_SAMPLE) == harness.SLATE))
+            subprocess.run([XCLOSE, book.window], env=book.env, check=True)
+            self.assertEqual(book.process.wait(10), 0)
+            self.assertEqual(book.standard_error(), "")
+        finally:
+            book.close()
+
+    def test_a_picture_that_cannot_be_decoded_ends_the_start_cleanly(self):
+        # GLib lets a folder stand in for part of the embedded resources.
+        folder = tempfile.mkdtemp(prefix="book-picture-")
+        self.addCleanup(shutil.rmtree, folder)
+        shutil.copy(os.path.join(os.path.dirname(__file__), "../../content/MAINICON.png"),
+                    os.path.join(folder, "picture.jpg"))
+        x = harness.XServer()
+        try:
+            env = dict(os.environ, DISPLAY=x.display, GDK_BACKEND="x11",
+                       G_RESOURCE_OVERLAYS="/example/veldorin/book/image=" + folder)
+            result = subprocess.run([EXECUTABLE], env=env, capture_output=True, text=True, timeout=60)
+        finally:
+            x.stop()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("Cannot decode the picture", result.stderr)
+        for word in ("CRITICAL", "WARNING", "Finalizing"):
+            self.assertNotIn(word, result.stderr)
 
     def test_without_a_display_it_says_so_and_exits_with_1(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
