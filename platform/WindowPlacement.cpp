@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <glibmm/main.h>
 
@@ -10,13 +11,11 @@
 #include <gdk/x11/gdkx.h>
 #include <X11/Xatom.h>
 
-WindowPlacement::Origin WindowPlacement::centred(int screenWidth, int screenHeight, int windowWidth,
-                                                 int windowHeight)
-{
-    return {std::max((screenWidth - windowWidth) / 2, 0), std::max((screenHeight - windowHeight) / 2, 0)};
-}
+#include "WindowPlacementGeometry.h"
 
 namespace {
+using WindowPlacementGeometry::Area;
+
 // Left, right, top and bottom of the frame a window manager put around the window, if any.
 bool frameExtents(Display* display, Window xid, long extents[4])
 {
@@ -35,32 +34,69 @@ bool frameExtents(Display* display, Window xid, long extents[4])
     return found;
 }
 
+Area areaOf(GdkMonitor* monitor)
+{
+    GdkRectangle r;
+    gdk_monitor_get_geometry(monitor, &r);
+    return {r.x, r.y, r.width, r.height};
+}
+
+// The monitors in GDK's logical pixels, and which of them holds the window (or is primary).
+bool monitorFor(GdkDisplay* display, const Area& window, Area& chosen)
+{
+    GListModel* list = gdk_display_get_monitors(display);
+    std::vector<Area> monitors;
+    std::size_t primary = 0;
+    GdkMonitor* primaryMonitor = gdk_x11_display_get_primary_monitor(display);
+    for (guint i = 0; i < g_list_model_get_n_items(list); ++i) {
+        auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(list, i));
+        if (monitor == primaryMonitor) primary = i;
+        monitors.push_back(areaOf(monitor));
+        g_object_unref(monitor);
+    }
+    if (monitors.empty()) return false;
+    chosen = monitors[WindowPlacementGeometry::monitorHolding(monitors, primary, window)];
+    return true;
+}
+
+int ceilDiv(long value, int by) { return static_cast<int>((value + by - 1) / by); }
+
+// Moves the window so that it and its frame (in the server's device pixels) are centred.
 void place(Gtk::Window& window, const long frame[4])
 {
     auto surface = window.get_surface();
     if (!surface || !GDK_IS_X11_SURFACE(surface->gobj())) return;
-    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface->gobj()));
+    GdkDisplay* gdkDisplay = gdk_surface_get_display(surface->gobj());
+    Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
     const Window xid = gdk_x11_surface_get_xid(surface->gobj());
+    // GDK's sizes and monitors are logical; the X server counts device pixels.
+    const int scale = std::max(gdk_surface_get_scale_factor(surface->gobj()), 1);
 
     int width = window.get_width(), height = window.get_height();
     if (width <= 0 || height <= 0) window.get_default_size(width, height);
-    width += static_cast<int>(frame[0] + frame[1]);
-    height += static_cast<int>(frame[2] + frame[3]);
-    const int screen = DefaultScreen(display);
-    const auto origin = WindowPlacement::centred(DisplayWidth(display, screen), DisplayHeight(display, screen),
-                                                 width, height);
+    const int frameLeft = ceilDiv(frame[0], scale), frameTop = ceilDiv(frame[2], scale);
+    width += frameLeft + ceilDiv(frame[1], scale);
+    height += frameTop + ceilDiv(frame[3], scale);
+
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    Area monitor;
+    if (!monitorFor(gdkDisplay, {x / scale - frameLeft, y / scale - frameTop, width, height}, monitor)) return;
+    const auto origin = WindowPlacementGeometry::centredOn(monitor, width, height);
+    const int left = origin.left * scale, top = origin.top * scale;
 
     // Ask the window manager to keep the program's position rather than choose its own.
     XSizeHints* hints = XAllocSizeHints();
     long supplied = 0;
     XGetWMNormalHints(display, xid, hints, &supplied);
     hints->flags |= PPosition | USPosition;
-    hints->x = origin.left;
-    hints->y = origin.top;
+    hints->x = left;
+    hints->y = top;
     XSetWMNormalHints(display, xid, hints);
     XFree(hints);
     // With the usual north-west gravity the window manager puts its frame's corner here.
-    XMoveWindow(display, xid, origin.left, origin.top);
+    XMoveWindow(display, xid, left, top);
     XFlush(display);
 }
 }  // namespace

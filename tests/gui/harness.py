@@ -1,6 +1,8 @@
 """Runs the real book executable on a private X server and drives it as a reader does."""
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -10,15 +12,38 @@ import xwdimage
 CAPTION = "Мирандолия Эсталурина. Кервалин"
 
 
+def end_with_this_process():
+    """Run in a child before it starts: it is sent SIGKILL when the test process dies, however it dies."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def start_helper(args, **kwargs):
+    """A server or window manager for one test, which ends with the test process."""
+    return subprocess.Popen(args, preexec_fn=end_with_this_process, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, **kwargs)
+
+
 class XServer:
-    def __init__(self, screen="1280x1024x24"):
+    """A private Xvfb. `monitors`: RandR monitors as (name, "WxH+X+Y", output or None); the
+    toolkit lists only those that have an output, and Xvfb has one, named "screen"."""
+
+    def __init__(self, screen="1280x1024x24", monitors=()):
         read, write = os.pipe()
-        self.process = subprocess.Popen(
+        self.process = start_helper(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=[write])
         os.close(write)
         with os.fdopen(read) as pipe:
             self.display = ":" + pipe.readline().strip()
+        if not self.display[1:]:
+            raise RuntimeError("Xvfb did not start")
+        env = dict(os.environ, DISPLAY=self.display)
+        for name, geometry, output in monitors:
+            size, _, position = geometry.partition("+")
+            width, height = size.split("x")
+            subprocess.run(["xrandr", "--setmonitor", name, f"{width}/300x{height}/200+{position}",
+                            output or "none"], env=env, check=True, capture_output=True)
 
     def stop(self):
         self.process.terminate()
@@ -28,25 +53,30 @@ class XServer:
 class Book:
     """One run of the executable on its own X server."""
 
-    def __init__(self, executable, env=None, window_manager=False):
-        self.x = XServer()
+    def __init__(self, executable, env=None, window_manager=False, screen="1280x1024x24", monitors=(),
+                 scale=1):
+        self.x = XServer(screen, monitors)
+        self.scale = scale
         self.env = dict(os.environ, DISPLAY=self.x.display, GDK_BACKEND="x11", GTK_A11Y="none")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.update(env or {})
+        if scale != 1:
+            self.env["GDK_SCALE"] = str(scale)
         self.wm = None
         if window_manager:
-            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+            self.wm = start_helper(["openbox"], env=self.env)
             # Managing windows once it has announced itself on the root window.
             if not self.wait_until(lambda: "window id" in subprocess.run(
                     ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
                     text=True).stdout, 30):
                 raise RuntimeError("the window manager did not start")
-        self.process = subprocess.Popen([executable], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([executable], env=self.env, stdout=subprocess.DEVNULL, stderr=self.errors,
+                                        preexec_fn=end_with_this_process)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", CAPTION).split()[0]
         self.left, self.top = self.origin()
         # Ready for the reader once the cover is on screen.
-        if not self.wait_until(lambda: self.grab().getpixel(COVER_SAMPLE) == SLATE, 30):
+        if not self.wait_until(lambda: self.grab().getpixel(self.scaled(COVER_SAMPLE)) == SLATE, 30):
             raise RuntimeError("the cover did not appear")
         time.sleep(0.3)
 
@@ -65,6 +95,9 @@ class Book:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
 
+    def scaled(self, point):
+        return tuple(v * self.scale for v in point)
+
     def origin(self):
         return self.geometry()[:2]
 
@@ -75,7 +108,7 @@ class Book:
     def grab(self, box=None):
         """The window's client area as the reader sees it (box: left, top, right, bottom)."""
         image = xwdimage.grab(self.x.display)
-        image = image.crop((self.left, self.top, self.left + 1027, self.top + 712))
+        image = image.crop((self.left, self.top, self.left + 1027 * self.scale, self.top + 712 * self.scale))
         return image.crop(box) if box else image
 
     def wait_until(self, condition, timeout=15):
@@ -99,6 +132,11 @@ class Book:
                 if "IsViewable" in info and "Override Redirect State: yes" in info:
                     found.append(parts[0])
         return found
+
+    def standard_error(self):
+        """What the program has written to its standard error so far."""
+        self.errors.seek(0)
+        return self.errors.read().decode("utf-8", "replace")
 
     def close(self):
         if self.process.poll() is None:

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "platform/WindowPlacementGeometry.h"
+
+namespace {
+using namespace WindowPlacementGeometry;
+
+TEST(WindowPlacementGeometry, CentresWithTruncationAndNeverBeforeTheMonitorsCorner)
+{
+    struct Case {
+        Area monitor;
+        int width, height;
+        Origin expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 1280, 1024}, 1027, 712, {126, 156}},
+        // 2560 x 1600 device pixels at scale 2.
+        {{0, 0, 1280, 800}, 1027, 712, {126, 44}},
+        // The right one of two monitors side by side.
+        {{1280, 0, 1280, 1024}, 1027, 712, {1280 + 126, 156}},
+        {{0, 0, 1024, 768}, 1027, 712, {0, 28}},
+        // Larger than the monitor: its top-left corner, on whichever monitor that is.
+        {{0, 0, 800, 600}, 1035, 746, {0, 0}},
+        {{1920, 200, 800, 600}, 1035, 746, {1920, 200}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(centredOn(c.monitor, c.width, c.height), c.expected) << c.monitor.left << "," << c.monitor.width;
+}
+
+TEST(WindowPlacementGeometry, ChoosesTheMonitorHoldingMostOfTheWindowElseThePrimary)
+{
+    const std::vector<Area> sideBySide = {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+    EXPECT_EQ(monitorHolding(sideBySide, 1, {0, 0, 1027, 712}), 0u);
+    EXPECT_EQ(monitorHolding(sideBySide, 0, {1000, 100, 1027, 712}), 1u);  // straddling, more on the right
+    EXPECT_EQ(monitorHolding(sideBySide, 1, {-3000, -3000, 100, 100}), 1u);
+    EXPECT_EQ(monitorHolding(sideBySide, 0, {3200, 0, 100, 100}), 0u);
+    EXPECT_EQ(monitorHolding({{0, 0, 1280, 1024}}, 0, {0, 0, 1027, 712}), 0u);
+}
+}  // namespace
