@@ -1,7 +1,6 @@
 #!/bin/sh
-# Installs what the build needs, then configures and builds into build/.
+# Configures and builds into build/. Arguments go to the configure step.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build -j "$(nproc)"
