@@ -13,6 +13,7 @@ struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    char warning[JMSG_LENGTH_MAX];
 };
 
 void onError(j_common_ptr info)
@@ -22,7 +23,12 @@ void onError(j_common_ptr info)
     std::longjmp(manager->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {}  // warnings are not fatal and not shown
+// Warnings are not fatal; the first is kept for whoever wants a picture that decodes whole.
+void onMessage(j_common_ptr info, int level)
+{
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    if (level < 0 && manager->warning[0] == '\0') (*info->err->format_message)(info, manager->warning);
+}
 }  // namespace
 
 JpegImage JpegImage::decode(std::string_view bytes)
@@ -49,6 +55,7 @@ JpegImage JpegImage::decode(std::string_view bytes)
 
     image.width_ = static_cast<int>(info.output_width);
     image.height_ = static_cast<int>(info.output_height);
+    image.components_ = info.num_components;
     image.rgb_.resize(static_cast<std::size_t>(image.stride()) * image.height_);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image.rgb_.data() + static_cast<std::size_t>(info.output_scanline) * image.stride();
@@ -56,5 +63,6 @@ JpegImage JpegImage::decode(std::string_view bytes)
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    image.warning_ = errors.warning;
     return image;
 }

@@ -1,5 +1,6 @@
 #include "FormLayout.h"
 
+#include "BookTexts.h"
 #include "BuildSettings.h"
 
 namespace FormLayout {
@@ -7,11 +8,10 @@ namespace {
 constexpr Colour Blue = 0x4E74A3;
 constexpr Colour Slate = 0x7387B0;
 constexpr const char* Verdana = "Verdana";
-constexpr const char* Go = "Перейти";
 }  // namespace
 
 const FormSpec Form1 = {
-    .caption = "Мирандолия Эсталурина. Кервалин",
+    .caption = BOOK_TEXT_CAPTION,
     .clientWidth = 1027, .clientHeight = 712,
     .background = White,
     .defaultFont = {.family = "MS Sans Serif", .pixelHeight = 11},
@@ -22,15 +22,14 @@ const ElementSpec Panel1 = {
     .name = "Panel1", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {0, 0, 1027, 57}, .align = Align::Top,
     .background = Blue, .edge = Edge::DoubleRaised,
-    .text = "Мирандолия Эсталурина",
+    .text = BOOK_TEXT_HEADER,
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
 };
 const ElementSpec Panel3 = {
     .name = "Panel3", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {0, 671, 1027, 41}, .align = Align::Bottom,
     .background = Blue, .edge = Edge::Raised,
-    .text = "Издательство ООО \"Велдорин\". Книга предназначена для бесплатного "
-            "распространения в сети Интернет.",
+    .text = BOOK_TEXT_IMPRINT,
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true, .italic = true, .underline = true},
 };
 const ElementSpec WebBrowser1 = {
@@ -46,10 +45,9 @@ const ElementSpec Memo1 = {
     .name = "Memo1", .kind = ElementKind::Memo, .parent = &Panel6,
     .bounds = {16, 248, 153, 97},
     .background = Slate,
-    .text = "По вопросам \nразмещения рекламы\nв данной электронной \nкниге\n"
-            "обращаться по адресу:\n" BOOK_ADVERTISING_CONTACT_ADDRESS,
+    .text = BOOK_TEXT_CONTACT "\n" BOOK_ADVERTISING_CONTACT_ADDRESS,
     .font = {.family = Verdana, .pixelHeight = 11},
-    .hint = "Написать письмо", .handCursor = true,
+    .hint = BOOK_TEXT_CONTACT_HINT, .handCursor = true,
     .action = "mail",
 };
 const ElementSpec Panel2 = {
@@ -60,35 +58,35 @@ const ElementSpec Panel2 = {
 const ElementSpec Label1 = {
     .name = "Label1", .kind = ElementKind::Label, .parent = &Panel2,
     .bounds = {32, 16, 134, 18},
-    .text = "Качественная ",
+    .text = BOOK_TEXT_LEFT_LINE1,
     .font = {.family = Verdana, .pixelHeight = 16, .bold = true},
     .autoSize = true,
 };
 const ElementSpec Label2 = {
     .name = "Label2", .kind = ElementKind::Label, .parent = &Panel2,
     .bounds = {16, 48, 168, 18},
-    .text = "бизнес-информация",
+    .text = BOOK_TEXT_LEFT_LINE2,
     .font = {.family = Verdana, .pixelHeight = 15, .bold = true},
     .autoSize = true,
 };
 const ElementSpec Label3 = {
     .name = "Label3", .kind = ElementKind::Label, .parent = &Panel2,
     .bounds = {8, 80, 185, 18},
-    .text = "теперь доступна всем",
+    .text = BOOK_TEXT_LEFT_LINE3,
     .font = {.family = Verdana, .pixelHeight = 15, .bold = true},
     .autoSize = true,
 };
 const ElementSpec Label4 = {
     .name = "Label4", .kind = ElementKind::Label, .parent = &Panel2,
     .bounds = {12, 112, 177, 20},
-    .text = "\"Зорелак\"",
+    .text = BOOK_TEXT_LEFT_LINE4,
     .font = {.family = Verdana, .pixelHeight = 17, .bold = true},
     .handCursor = true, .autoSize = true,
 };
 const ElementSpec Image2 = {
     .name = "Image2", .kind = ElementKind::Picture, .parent = &Panel2,
     .bounds = {0, 144, 201, 193},
-    .hint = "Узнать подробнее", .handCursor = true,
+    .hint = BOOK_TEXT_PICTURE_HINT, .handCursor = true,
     .action = "advert",
 };
 const ElementSpec Shape1 = {
@@ -108,24 +106,24 @@ const ElementSpec Label9 = {
 const ElementSpec GroupBox1 = {
     .name = "GroupBox1", .kind = ElementKind::GroupBox, .parent = &Panel2,
     .bounds = {8, 360, 185, 113},
-    .text = "Онлайн разделы",
+    .text = BOOK_TEXT_SECTIONS_CAPTION,
     .font = {.family = Verdana, .pixelHeight = 11},
     .handCursor = true, .dragOnPress = true,
 };
 const ElementSpec Label5 = {
     .name = "Label5", .kind = ElementKind::Label, .parent = &GroupBox1,
     .bounds = {8, 33, 74, 16},
-    .text = "- Новости",
+    .text = BOOK_TEXT_FIRST_SECTION,
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true},
-    .hint = Go, .handCursor = true, .autoSize = true,
+    .hint = BOOK_TEXT_SECTIONS_HINT, .handCursor = true, .autoSize = true,
     .action = "news",
 };
 const ElementSpec Label6 = {
     .name = "Label6", .kind = ElementKind::Label, .parent = &GroupBox1,
     .bounds = {8, 73, 172, 16},
-    .text = "- Бизнес-предложения",
+    .text = BOOK_TEXT_SECOND_SECTION,
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true},
-    .hint = Go, .handCursor = true, .autoSize = true,
+    .hint = BOOK_TEXT_SECTIONS_HINT, .handCursor = true, .autoSize = true,
     .action = "business",
 };
 const ElementSpec enter = {
@@ -137,14 +135,14 @@ const ElementSpec Label8 = {
     .name = "Label8", .kind = ElementKind::Label, .parent = &enter,
     .bounds = {48, 184, 555, 29},
     .background = Slate,
-    .text = "\"Мирандолия ",
+    .text = BOOK_TEXT_COVER_LINE1,
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
     .autoSize = true,
 };
 const ElementSpec Label10 = {
     .name = "Label10", .kind = ElementKind::Label, .parent = &enter,
     .bounds = {192, 280, 243, 29},
-    .text = "Кервалин",
+    .text = BOOK_TEXT_COVER_LINE3,
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
     .autoSize = true,
 };
@@ -153,14 +151,14 @@ const ElementSpec Label11 = {
     .bounds = {272, 352, 46, 32},
     .text = ">>",
     .font = {.family = Verdana, .pixelHeight = 27, .bold = true},
-    .hint = "Войти", .handCursor = true, .autoSize = true,
+    .hint = BOOK_TEXT_ENTER_HINT, .handCursor = true, .autoSize = true,
     .action = "enter-book",
 };
 const ElementSpec Label7 = {
     .name = "Label7", .kind = ElementKind::Label, .parent = &enter,
     .bounds = {104, 224, 419, 29},
     .background = Slate,
-    .text = "Эсталурина\"",
+    .text = BOOK_TEXT_COVER_LINE2,
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
     .autoSize = true,
 };

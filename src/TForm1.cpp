@@ -8,6 +8,7 @@
 #include <glibmm/miscutils.h>
 #include <gtkmm/settings.h>
 
+#include "BookTexts.h"
 #include "BuildSettings.h"
 #include "FormStyle.h"
 #include "PanelFold.h"
@@ -18,8 +19,8 @@
 int SavedSideWidth = 0;
 
 namespace {
-constexpr const char* NewsAddress = "http://" BOOK_PUBLISHER_SITE_HOST "/online_from_books/news";
-constexpr const char* BusinessAddress = "http://" BOOK_PUBLISHER_SITE_HOST "/online_from_books/business";
+constexpr const char* NewsAddress = "http://" BOOK_PUBLISHER_SITE_HOST BOOK_TEXT_FIRST_SECTION_PATH;
+constexpr const char* BusinessAddress = "http://" BOOK_PUBLISHER_SITE_HOST BOOK_TEXT_SECOND_SECTION_PATH;
 constexpr const char* AdvertisingSubject = "Размещение рекламы в электронной книге";
 
 int screenDensity()
