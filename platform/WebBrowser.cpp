@@ -6,8 +6,13 @@
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
 
+#include <webkit/webkit.h>
+
 #include "BrowserError.h"
+#include "PageGuard.h"
 #include "ResScheme.h"
+#include "SeparateWindows.h"
+#include "WebPrinter.h"
 
 namespace {
 constexpr std::uint32_t InvalidArgument = 0x80070057;
@@ -35,7 +40,14 @@ WebKitNetworkSession* sharedSession()
 }
 }  // namespace
 
-WebBrowser::WebBrowser()
+struct WebBrowser::Thunks {
+    static gboolean contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
+    static gboolean queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
+    static void prewarmMap(GtkWidget*, gpointer self);
+    static void prewarmPaint(GdkFrameClock*, gpointer self);
+};
+
+WebBrowser::WebBrowser() : windows_(std::make_unique<SeparateWindows>())
 {
     auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(), "network-session",
                               sharedSession(), nullptr);
@@ -46,11 +58,11 @@ WebBrowser::WebBrowser()
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
 
-    contextMenuId_ = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(contextMenuThunk), this);
+    contextMenuId_ = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(Thunks::contextMenu), this);
     // The browser area shows no hints of its own.
-    tooltipId_ = g_signal_connect(view_.get(), "query-tooltip", G_CALLBACK(queryTooltipThunk), this);
+    tooltipId_ = g_signal_connect(view_.get(), "query-tooltip", G_CALLBACK(Thunks::queryTooltip), this);
     guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Book,
-                                         [this](WebKitWebView* initiator) { return windows_.open(initiator); });
+                                         [this](WebKitWebView* initiator) { return windows_->open(initiator); });
     printer_ = std::make_unique<WebPrinter>(view_.get());
 }
 
@@ -84,32 +96,32 @@ void WebBrowser::onContextMenu(std::function<void()> handler)
     contextMenu_ = std::move(handler);
 }
 
-gboolean WebBrowser::contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self)
+gboolean WebBrowser::Thunks::contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self)
 {
     auto* browser = static_cast<WebBrowser*>(self);
     if (browser->contextMenu_) browser->contextMenu_();
     return TRUE;  // never WebKit's own menu
 }
 
-void WebBrowser::Prewarm()
+void WebBrowser::prewarm()
 {
     // Started after the first frame: starting the process takes the user-interface thread for
     // a while, which would hold back the window's first appearance.
     if (!prewarmMapId_ && !prewarmPaintId_)
-        prewarmMapId_ = g_signal_connect(view_.get(), "map", G_CALLBACK(prewarmMapThunk), this);
+        prewarmMapId_ = g_signal_connect(view_.get(), "map", G_CALLBACK(Thunks::prewarmMap), this);
 }
 
-void WebBrowser::prewarmMapThunk(GtkWidget* widget, gpointer self)
+void WebBrowser::Thunks::prewarmMap(GtkWidget* widget, gpointer self)
 {
     auto* browser = static_cast<WebBrowser*>(self);
     g_signal_handler_disconnect(widget, std::exchange(browser->prewarmMapId_, 0));
     browser->prewarmClock_ = GObjectHolder<GdkFrameClock>::share(gtk_widget_get_frame_clock(widget));
     if (browser->prewarmClock_)
         browser->prewarmPaintId_ =
-            g_signal_connect(browser->prewarmClock_.get(), "after-paint", G_CALLBACK(prewarmPaintThunk), self);
+            g_signal_connect(browser->prewarmClock_.get(), "after-paint", G_CALLBACK(Thunks::prewarmPaint), self);
 }
 
-void WebBrowser::prewarmPaintThunk(GdkFrameClock* clock, gpointer self)
+void WebBrowser::Thunks::prewarmPaint(GdkFrameClock* clock, gpointer self)
 {
     auto* browser = static_cast<WebBrowser*>(self);
     g_signal_handler_disconnect(clock, std::exchange(browser->prewarmPaintId_, 0));
@@ -118,7 +130,7 @@ void WebBrowser::prewarmPaintThunk(GdkFrameClock* clock, gpointer self)
     if (!webkit_web_view_get_uri(browser->view_.get())) webkit_web_view_load_uri(browser->view_.get(), "about:blank");
 }
 
-gboolean WebBrowser::queryTooltipThunk(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer)
+gboolean WebBrowser::Thunks::queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer)
 {
     return FALSE;
 }

@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
-#include <webkit/webkit.h>
-
 #include "Browser.h"
 #include "GObjectHolder.h"
-#include "PageGuard.h"
-#include "SeparateWindows.h"
-#include "WebPrinter.h"
 
-namespace Gtk { class Widget; }
+// No WebKit header here: the window includes this one and sees only Browser.
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GdkFrameClock GdkFrameClock;
+class PageGuard;
+class SeparateWindows;
+class WebPrinter;
 
 // The browser area: one WebKit web view in the program's one web context, with the
 // program's documents served under res: and nothing kept between runs.
@@ -23,34 +23,27 @@ public:
     WebBrowser(const WebBrowser&) = delete;
     WebBrowser& operator=(const WebBrowser&) = delete;
 
-    Gtk::Widget& widget();
-
+    Gtk::Widget& widget() override;
     void Navigate(const std::string& address) override;
     void Print(Gtk::Window& parent) override;
-
-    // Called instead of WebKit's own context menu.
-    void onContextMenu(std::function<void()> handler);
-
-    // Starts WebKit's web process early: once the view is mapped and its window has painted
-    // a frame, an empty page (about:blank) is loaded, unless a page has been asked for by then.
-    void Prewarm();
+    // WebKit's own context menu is never shown.
+    void onContextMenu(std::function<void()> handler) override;
+    // The empty page is about:blank; it starts WebKit's web process.
+    void prewarm() override;
 
     WebKitWebView* view() const { return view_.get(); }
     // The windows opened for posted forms' replies.
-    SeparateWindows& separateWindows() { return windows_; }
+    SeparateWindows& separateWindows() { return *windows_; }
     WebPrinter& printer() { return *printer_; }
 
 private:
-    static gboolean contextMenuThunk(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
-    static gboolean queryTooltipThunk(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
-    static void prewarmMapThunk(GtkWidget*, gpointer self);
-    static void prewarmPaintThunk(GdkFrameClock*, gpointer self);
+    struct Thunks;  // the view's C signal handlers
 
     GObjectHolder<WebKitWebView> view_;
     std::unique_ptr<WebPrinter> printer_;
     std::function<void()> contextMenu_;
     gulong contextMenuId_ = 0, tooltipId_ = 0;
-    SeparateWindows windows_;
+    std::unique_ptr<SeparateWindows> windows_;
     std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
     GObjectHolder<GdkFrameClock> prewarmClock_;
     gulong prewarmMapId_ = 0, prewarmPaintId_ = 0;

@@ -63,7 +63,7 @@ TForm1::TForm1(Browser* commands)
     connectSignals();
     attachPopups();
     // WebKit's web process starts under the cover, so ">>" does not wait for it.
-    WebBrowser1.Prewarm();
+    WebBrowser1.prewarm();
 }
 
 TForm1::~TForm1()

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 namespace {
-class RecordingBrowser : public Browser {
+class RecordingBrowser : public BrowserCommands {
 public:
     void Navigate(const std::string& address) override { addresses.push_back(address); }
     void Print(Gtk::Window&) override { ++prints; }

@@ -6,7 +6,7 @@
 #include "platform/BrowserError.h"
 
 namespace {
-class RefusingBrowser : public Browser {
+class RefusingBrowser : public BrowserCommands {
 public:
     void Navigate(const std::string&) override
     {

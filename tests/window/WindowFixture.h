@@ -1,12 +1,26 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <webkit/webkit.h>
 
 #include "TForm1.h"
+#include "platform/SeparateWindows.h"
+#include "platform/WebBrowser.h"
+#include "platform/WebPrinter.h"
+
+// Stands in for the browser area's commands (Navigate, Print) in a test; the window keeps its
+// own area for the rest.
+class BrowserCommands : public Browser {
+public:
+    Gtk::Widget& widget() override { throw std::logic_error("only the commands stand in"); }
+    void onContextMenu(std::function<void()>) override {}
+    void prewarm() override {}
+};
 
 // A real main window on the test program's own X server, with the means to drive it as a
 // reader does (xdotool), to look at its pixels and to read the page in its browser area.
