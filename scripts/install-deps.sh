@@ -12,7 +12,7 @@ bubblewrap fonts-dejavu-core fonts-liberation2
 "
 TEST_PACKAGES="
 libgtest-dev googletest
-libxext-dev libxtst-dev
+libxext-dev libxtst-dev libxfixes-dev
 xvfb xdotool x11-utils x11-apps x11-xserver-utils xauth openbox wmctrl weston
 clang libclang-rt-dev
 poppler-utils python3 python3-pil openssl

@@ -8,17 +8,23 @@ GroupFrame::GroupFrame(const ElementSpec& spec)
 {
     set_name(spec.name);
     caption_.set_text(spec.text);
+    caption_.add_css_class("caption");
     caption_.set_can_target(false);
     caption_.set_parent(*this);
 
-    drag_ = Gtk::GestureClick::create();
+    // A drag gesture, not a click: a click gives up once the pointer has moved a few pixels,
+    // and the hold goes on until the release.
+    drag_ = Gtk::GestureDrag::create();
     drag_->set_button(GDK_BUTTON_PRIMARY);
-    drag_->signal_pressed().connect([this](int, double x, double y) {
-        if (pick(x, y) != this) return;  // presses on the labels inside are theirs
+    drag_->signal_drag_begin().connect([this](double x, double y) {
+        if (pick(x, y) != this) {  // presses on the labels inside are theirs
+            drag_->set_state(Gtk::EventSequenceState::DENIED);
+            return;
+        }
         set_cursor("no-drop");
     });
-    drag_->signal_released().connect([this](int, double, double) { set_cursor(restCursor_); });
-    drag_->signal_stopped().connect([this] { set_cursor(restCursor_); });
+    drag_->signal_drag_end().connect([this](double, double) { set_cursor(restCursor_); });
+    drag_->signal_cancel().connect([this](Gdk::EventSequence*) { set_cursor(restCursor_); });
     add_controller(drag_);
     restCursor_ = spec.handCursor ? "pointer" : "";
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <gtkmm/gestureclick.h>
+#include <gtkmm/gesturedrag.h>
 #include <gtkmm/label.h>
 
 #include "ControlHost.h"
@@ -19,6 +19,6 @@ protected:
 
 private:
     Gtk::Label caption_;
-    Glib::RefPtr<Gtk::GestureClick> drag_;
+    Glib::RefPtr<Gtk::GestureDrag> drag_;
     Glib::ustring restCursor_;
 };

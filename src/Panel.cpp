@@ -24,6 +24,7 @@ Panel::Panel(const ElementSpec& spec) : edge_(spec.edge)
     set_name(spec.name);
     setBackground(spec.background);
     caption_.set_text(spec.text);
+    caption_.add_css_class("caption");
     caption_.set_visible(*spec.text != '\0');
     caption_.set_can_target(false);  // presses go to the panel
     caption_.set_parent(*this);

@@ -83,4 +83,16 @@ TEST_F(MailHandlerTest, EachClickIsOneRequestForTheShownAddressWithTheAdvertisin
     EXPECT_TRUE(committed.empty());
 }
 
+// The whole box of the contact text takes the click, below its last line as well.
+TEST_F(MailHandlerTest, AClickBelowTheLastLineOfTheBoxIsARequestToo)
+{
+    auto& memo = form->element("Memo1");
+    auto& panel = *dynamic_cast<ControlHost*>(memo.get_parent());
+    const Rect box = panel.childPlacement(memo);
+    clickAt(onScreen(panel, box.left + box.width / 2, box.bottom() - 3));
+    const auto seen = requestsAfter(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].starts_with("mailto:")) << seen[0];
+}
+
 }  // namespace
