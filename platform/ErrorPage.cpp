@@ -11,6 +11,7 @@ std::string page(std::string_view title, std::string_view body)
         "body { font-family: \"DejaVu Sans\", sans-serif; margin: 3em; color: #222; background: #fff; }"
         "h1 { font-size: 1.4em; color: #14286e; }"
         ".address { font-family: \"DejaVu Sans Mono\", monospace; word-break: break-all; }"
+        ".retry { color: #14286e; font-weight: bold; }"
         "</style></head><body><h1>";
     html += title;
     html += "</h1>";
@@ -53,9 +54,11 @@ std::string ErrorPage::forFailedLoad(Reason reason, std::string_view address)
     case Reason::Unreachable:
         break;
     }
+    // The link loads the address again, as F5 does; a page of ours needs no script for it.
     return page("Страница не открылась",
                 "<p>Не удалось загрузить страницу.</p>" + named +
-                    "<p>Проверьте подключение к Интернету и повторите команду.</p>");
+                    "<p>Проверьте подключение к Интернету и повторите команду.</p>"
+                    "<p><a class=\"retry\" href=\"" + escape(address) + "\">Повторить</a></p>");
 }
 
 std::string ErrorPage::forEndedProcess()

@@ -4,19 +4,21 @@
 
 // The pages the browser area shows in place of WebKit's own when something cannot be shown:
 // complete UTF-8 HTML documents in Russian.
-class ErrorPage {
-public:
-    enum class Reason {
-        Unreachable,      // the page could not be fetched
-        Certificate,      // the site's certificate did not pass the check
-        MissingDocument,  // a res: address names no document of the book
-    };
+namespace ErrorPage {
 
-    // Names the address, escaped, and says what the reader can do.
-    static std::string forFailedLoad(Reason reason, std::string_view address);
-    // Shown when the browser's page process has ended; the next command opens a new one.
-    static std::string forEndedProcess();
-
-    // Text made safe to stand in HTML content and attribute values.
-    static std::string escape(std::string_view text);
+enum class Reason {
+    Unreachable,      // the page could not be fetched
+    Certificate,      // the site's certificate did not pass the check
+    MissingDocument,  // a res: address names no document of the book
 };
+
+// Names the address, escaped, and says what the reader can do; a page that could not be
+// fetched has a "Повторить" link to the address.
+std::string forFailedLoad(Reason reason, std::string_view address);
+// Shown when the browser's page process has ended; the next command opens a new one.
+std::string forEndedProcess();
+
+// Text made safe to stand in HTML content and attribute values.
+std::string escape(std::string_view text);
+
+}  // namespace ErrorPage

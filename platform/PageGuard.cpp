@@ -41,7 +41,7 @@ PageGuard::PageGuard(WebKitWebView* view, NavigationPolicy::View kind, OpenSepar
     : view_(view),
       kind_(kind),
       openSeparate_(std::move(openSeparate)),
-      input_(view),
+      input_(view, [this] { reload(); }),
       messagePerInterval_(MessageInterval)
 {
     handlers_ = {
@@ -158,7 +158,7 @@ GtkWidget* PageGuard::create(WebKitWebView* view, WebKitNavigationAction* action
     }
 }
 
-gboolean PageGuard::loadFailed(WebKitWebView* view, WebKitLoadEvent, const char* uri, GError* error, gpointer)
+gboolean PageGuard::loadFailed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer self)
 {
     // A load given up for another one, or refused by our own policy, is no failure to show.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -167,16 +167,38 @@ gboolean PageGuard::loadFailed(WebKitWebView* view, WebKitLoadEvent, const char*
         return FALSE;
     const auto reason = NavigationPolicy::scheme(text(uri)) == "res" ? ErrorPage::Reason::MissingDocument
                                                                      : ErrorPage::Reason::Unreachable;
-    showPage(view, ErrorPage::forFailedLoad(reason, text(uri)), uri);
+    static_cast<PageGuard*>(self)->showFailure(ErrorPage::forFailedLoad(reason, text(uri)), uri);
     return TRUE;
 }
 
-gboolean PageGuard::loadFailedWithTlsErrors(WebKitWebView* view, const char* uri, GTlsCertificate*,
-                                            GTlsCertificateFlags, gpointer)
+gboolean PageGuard::loadFailedWithTlsErrors(WebKitWebView*, const char* uri, GTlsCertificate*, GTlsCertificateFlags,
+                                            gpointer self)
 {
     // WebKit's policy stays "fail": no exception is ever made for the certificate.
-    showPage(view, ErrorPage::forFailedLoad(ErrorPage::Reason::Certificate, text(uri)), uri);
+    static_cast<PageGuard*>(self)->showFailure(ErrorPage::forFailedLoad(ErrorPage::Reason::Certificate, text(uri)), uri);
     return TRUE;
+}
+
+void PageGuard::showFailure(const std::string& html, const char* address)
+{
+    failedAddress_ = text(address);
+    // A new window's view whose first load failed once the window was up stays blank with
+    // WebKit's substitute page (load_alternate_html); a plain load of our page is drawn.
+    // A separate window has no history to keep the failed address in anyway.
+    if (kind_ == NavigationPolicy::View::Separate)
+        webkit_web_view_load_html(view_, html.c_str(), failedAddress_.empty() ? "about:blank" : failedAddress_.c_str());
+    else
+        showPage(view_, html, address);
+}
+
+void PageGuard::reload()
+{
+    // On our page for a failed load, the failed address is fetched again; elsewhere the page is.
+    const char* shown = webkit_web_view_get_uri(view_);
+    if (!failedAddress_.empty() && text(shown) == failedAddress_)
+        webkit_web_view_load_uri(view_, failedAddress_.c_str());
+    else
+        webkit_web_view_reload(view_);
 }
 
 void PageGuard::processTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self)

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <webkit/webkit.h>
@@ -38,11 +39,16 @@ private:
     void newWindow(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
     // Hands the address on when this is the first window of the reader's gesture.
     void openOutside(NavigationPolicy::NewWindow where, const char* address);
+    // Our page for a load of `address` that failed.
+    void showFailure(const std::string& html, const char* address);
+    // F5: the page again, or the address that failed.
+    void reload();
 
     WebKitWebView* view_;
     NavigationPolicy::View kind_;
     OpenSeparate openSeparate_;
     ViewInput input_;
+    std::string failedAddress_;
     RateLimit messagePerInterval_;
     std::vector<gulong> handlers_;
 };

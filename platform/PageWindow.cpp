@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <gtkmm/shortcutcontroller.h>
+
 PageWindow::PageWindow(WebKitWebView* initiator, PageGuard::OpenSeparate openSeparate)
 {
     // A related view shares the initiator's web process, session and settings.
@@ -14,6 +16,18 @@ PageWindow::PageWindow(WebKitWebView* initiator, PageGuard::OpenSeparate openSep
     set_hide_on_close(true);
     set_child(*Glib::wrap(GTK_WIDGET(view_.get())));
     updateTitle();
+
+    // Ctrl+W and Escape close the window, before the page sees the keys.
+    auto shortcuts = Gtk::ShortcutController::create();
+    shortcuts->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    auto close = Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+        this->close();
+        return true;
+    });
+    shortcuts->add_shortcut(
+        Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_w, Gdk::ModifierType::CONTROL_MASK), close));
+    shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape), close));
+    add_controller(shortcuts);
 
     auto title = +[](GObject*, GParamSpec*, gpointer self) { static_cast<PageWindow*>(self)->updateTitle(); };
     handlers_ = {

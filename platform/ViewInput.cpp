@@ -1,6 +1,7 @@
 #include "ViewInput.h"
 
-ViewInput::ViewInput(WebKitWebView* view) : view_(view), controller_(gtk_event_controller_legacy_new())
+ViewInput::ViewInput(WebKitWebView* view, std::function<void()> reload)
+    : view_(view), reload_(std::move(reload)), controller_(gtk_event_controller_legacy_new())
 {
     // Capture phase on the view itself: before WebKit hands the event to the page.
     gtk_event_controller_set_propagation_phase(controller_, GTK_PHASE_CAPTURE);
@@ -31,7 +32,7 @@ gboolean ViewInput::event(GtkEventControllerLegacy*, GdkEvent* event, gpointer s
     }
     case GDK_KEY_PRESS:
         if (gdk_key_event_get_keyval(event) == GDK_KEY_F5) {
-            webkit_web_view_reload(input->view_);
+            input->reload_();
             return TRUE;
         }
         if (!gdk_key_event_is_modifier(event)) input->allowance_.keyPress();

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <webkit/webkit.h>
 
 #include "GestureAllowance.h"
@@ -7,8 +9,8 @@
 // allows the page one new window, and F5 loads the page again.
 class ViewInput {
 public:
-    // The view must outlive this.
-    explicit ViewInput(WebKitWebView* view);
+    // The view must outlive this. `reload` is called for F5.
+    ViewInput(WebKitWebView* view, std::function<void()> reload);
     ~ViewInput();
     ViewInput(const ViewInput&) = delete;
     ViewInput& operator=(const ViewInput&) = delete;
@@ -20,6 +22,7 @@ private:
     static gboolean event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
 
     WebKitWebView* view_;
+    std::function<void()> reload_;
     GtkEventController* controller_;  // held by the view
     GestureAllowance allowance_;
 };

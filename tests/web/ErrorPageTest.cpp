@@ -14,11 +14,12 @@ TEST(ErrorPageTest, EachFailureNamesTheAddressAndSaysWhatToDo)
         ErrorPage::Reason reason;
         const char* title;
         bool suggestsConnection;
+        bool retries;  // a "Повторить" link to the address
     };
     const Case cases[] = {
-        {ErrorPage::Reason::Unreachable, "<title>Страница не открылась</title>", true},
-        {ErrorPage::Reason::Certificate, "<title>Не удалось установить защищённое соединение</title>", true},
-        {ErrorPage::Reason::MissingDocument, "<title>Документ не найден</title>", false},
+        {ErrorPage::Reason::Unreachable, "<title>Страница не открылась</title>", true, true},
+        {ErrorPage::Reason::Certificate, "<title>Не удалось установить защищённое соединение</title>", true, false},
+        {ErrorPage::Reason::MissingDocument, "<title>Документ не найден</title>", false, false},
     };
     for (const auto& c : cases) {
         const std::string page = ErrorPage::forFailedLoad(c.reason, address);
@@ -27,6 +28,8 @@ TEST(ErrorPageTest, EachFailureNamesTheAddressAndSaysWhatToDo)
         EXPECT_TRUE(holds(page, c.title)) << c.title;
         EXPECT_TRUE(holds(page, "Адрес: <span class=\"address\">" + address + "</span>")) << c.title;
         EXPECT_EQ(holds(page, connection), c.suggestsConnection) << c.title;
+        EXPECT_EQ(holds(page, "<a class=\"retry\" href=\"" + address + "\">Повторить</a>"), c.retries) << c.title;
+        EXPECT_EQ(holds(page, "Повторить"), c.retries) << c.title;
     }
 }
 
@@ -36,6 +39,7 @@ TEST(ErrorPageTest, TheAddressCannotAddMarkup)
                                                       "http://x.example/?a=1&b=</span><script>alert('x\")</script>");
     EXPECT_FALSE(holds(page, "<script>"));
     EXPECT_FALSE(holds(page, "</span><script"));
+    EXPECT_FALSE(holds(page, "href=\"http://x.example/?a=1&b="));  // nor break out of the link
     EXPECT_TRUE(holds(page, "?a=1&amp;b=&lt;/span&gt;&lt;script&gt;alert(&#39;x&quot;)&lt;/script&gt;"));
     EXPECT_EQ(ErrorPage::escape("plain адрес"), "plain адрес");
 }
