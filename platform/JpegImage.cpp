@@ -14,6 +14,7 @@ struct ErrorManager {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     char warning[JMSG_LENGTH_MAX];
+    int components;  // of the file, once its header is read
 };
 
 void onError(j_common_ptr info)
@@ -44,12 +45,16 @@ JpegImage JpegImage::decode(std::string_view bytes)
     // whose vector is only resized before the first scan line is read.
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
-        throw std::runtime_error(std::string("Cannot decode the picture: ") + errors.message);
+        std::string reason = std::string("Cannot decode the picture: ") + errors.message;
+        if (errors.components && errors.components != 3)
+            reason += " (the file has " + std::to_string(errors.components) + " colour components; an RGB JPEG has 3)";
+        throw std::runtime_error(reason);
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    errors.components = info.num_components;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
 

@@ -54,7 +54,7 @@ class Book:
     """One run of the executable on its own X server."""
 
     def __init__(self, executable, env=None, window_manager=False, screen="1280x1024x24", monitors=(),
-                 scale=1):
+                 scale=1, caption=CAPTION):
         self.x = XServer(screen, monitors)
         self.scale = scale
         self.env = dict(os.environ, DISPLAY=self.x.display, GDK_BACKEND="x11", GTK_A11Y="none")
@@ -73,7 +73,7 @@ class Book:
         self.errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen([executable], env=self.env, stdout=subprocess.DEVNULL, stderr=self.errors,
                                         preexec_fn=end_with_this_process)
-        self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", CAPTION).split()[0]
+        self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", caption).split()[0]
         self.left, self.top = self.origin()
         # Ready for the reader once the cover is on screen.
         if not self.wait_until(lambda: self.grab().getpixel(self.scaled(COVER_SAMPLE)) == SLATE, 30):

@@ -1,0 +1,113 @@
+# Builds broken copies of the second sample book in one scratch build folder: each must stop
+# the build with the file, the line where there is one, and the rule it breaks.
+#   cmake -DSOURCE=<sources> -DSCRATCH=<folder> -DGOOD=<a good book's folder> -DFIXTURES=<folder>
+#         -P BrokenBooks.cmake
+set(failures 0)
+set(cases "${SCRATCH}/cases")
+set(build "${SCRATCH}/build")
+file(REMOVE_RECURSE "${cases}")
+
+# A fresh copy of the good book in cases/NAME, for one case to break.
+function(copy_book name out)
+  file(COPY "${GOOD}/" DESTINATION "${cases}/${name}")
+  set(${out} "${cases}/${name}" PARENT_SCOPE)
+endfunction()
+
+# Replaces the first FROM in FILE of the book by TO.
+function(edit book file from to)
+  file(READ "${book}/${file}" text)
+  string(FIND "${text}" "${from}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${file} of the good book holds no \"${from}\"")
+  endif()
+  string(LENGTH "${from}" length)
+  string(SUBSTRING "${text}" 0 ${at} before)
+  math(EXPR rest "${at} + ${length}")
+  string(SUBSTRING "${text}" ${rest} -1 after)
+  file(WRITE "${book}/${file}" "${before}${to}${after}")
+endfunction()
+
+# Configures and builds BOOK; the output must hold MESSAGE (with <BOOK> standing for its folder).
+function(stops name book message)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DBOOK_TESTS=OFF -DBOOK_DIR=${book}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(result EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target book_content
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  endif()
+  string(REPLACE "<BOOK>" "${book}" message "${message}")
+  string(REGEX REPLACE "[ \r\n]+" " " flat "${output}")
+  string(REGEX REPLACE "[ \r\n]+" " " message "${message}")
+  string(FIND "${flat}" "${message}" at)
+  if(result EQUAL 0 OR at EQUAL -1)
+    message(SEND_ERROR "${name}: the build did not stop with\n  ${message}\n(result ${result}):\n${output}")
+    math(EXPR failures "${failures} + 1")
+    set(failures ${failures} PARENT_SCOPE)
+  else()
+    message(STATUS "${name}: stopped as it should")
+  endif()
+endfunction()
+
+copy_book(missing_text book)
+edit(${book} book.ini "Line2=Atlas\n" "")
+stops(missing_text ${book} "<BOOK>/book.ini: [Cover] Line2 is missing: every book gives it")
+
+copy_book(bad_value book)
+edit(${book} book.ini "Host=www.harrow.example" "Host=www.harrow.example:99999")
+stops(bad_value ${book} "<BOOK>/book.ini:5: [Publisher] Host: host \"www.harrow.example:99999\" is refused: a DNS name")
+
+copy_book(bad_executable_name book)
+edit(${book} book.ini "ExecutableName=Lantern Atlas" "ExecutableName=../Lantern")
+stops(bad_executable_name ${book} "<BOOK>/book.ini:7: [Publisher] ExecutableName: executable name \"../Lantern\" is refused")
+
+copy_book(png_as_picture book)
+file(COPY_FILE "${GOOD}/MAINICON.png" "${book}/picture.jpg")
+stops(png_as_picture ${book} "<BOOK>/picture.jpg: Cannot decode the picture: Not a JPEG file: starts with 0x89 0x50")
+
+copy_book(cmyk_picture book)
+file(COPY_FILE "${FIXTURES}/cmyk.jpg" "${book}/picture.jpg")
+stops(cmyk_picture ${book} "<BOOK>/picture.jpg: Cannot decode the picture: Unsupported color conversion request (the file has 4 colour components; an RGB JPEG has 3)")
+
+copy_book(grey_picture book)
+file(COPY_FILE "${FIXTURES}/grey.jpg" "${book}/picture.jpg")
+stops(grey_picture ${book} "<BOOK>/picture.jpg: a JPEG of 1 colour component; the picture must be an RGB JPEG of 3")
+
+copy_book(cut_off_picture book)
+file(COPY_FILE "${FIXTURES}/truncated.jpg" "${book}/picture.jpg")
+stops(cut_off_picture ${book} "<BOOK>/picture.jpg: does not decode whole: Premature end of JPEG file")
+
+copy_book(text_too_wide book)
+edit(${book} book.ini "Line1=The Lantern" "Line1=The Lantern of the Far North and All Its Harbours")
+stops(text_too_wide ${book} "<BOOK>/book.ini:16: [Cover] Line1: \"The Lantern of the Far North and All Its Harbours\" does not fit element Label8 at 96 dpi:")
+
+copy_book(text_too_tall book)
+edit(${book} book.ini "Text=To advertise" "Text=1\\n2\\n3\\n4\\n5\\n6\\n7\\nTo advertise")
+stops(text_too_tall ${book} "does not fit element Memo1 at 96 dpi:")
+
+copy_book(advert_character book)
+edit(${book} advert.html "corrected each season" "corrected each saison é")
+stops(advert_character ${book} "<BOOK>/advert.html: line 12, column 49: character U+00E9 \"é\" has no windows-1251 code")
+
+copy_book(invalid_utf8 book)
+file(COPY_FILE "${FIXTURES}/invalid-utf8.html" "${book}/chapter3.html")
+stops(invalid_utf8 ${book} "<BOOK>/chapter3.html: line 2, column 13: invalid UTF-8")
+
+copy_book(no_charset book)
+edit(${book} chapter2.html "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">" "")
+stops(no_charset ${book} "<BOOK>/chapter2.html: the document declares no charset")
+
+copy_book(missing_advert book)
+file(REMOVE "${book}/advert.html")
+stops(missing_advert ${book} "<BOOK>/advert.html: missing")
+
+copy_book(unusable_document_name book)
+file(COPY_FILE "${GOOD}/chapter3.html" "${book}/chapter 4.html")
+stops(unusable_document_name ${book} "<BOOK>/chapter 4.html: a further document's file name is its name in the book's links")
+
+copy_book(taken_document_name book)
+file(COPY_FILE "${GOOD}/chapter3.html" "${book}/P0.html")
+stops(taken_document_name ${book} "<BOOK>/P0.html: its name P0 is taken")
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} broken books were not stopped as they should be")
+endif()

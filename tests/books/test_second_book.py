@@ -1,0 +1,154 @@
+"""The second sample book, built from tests/books/second by the suite, run as a reader would:
+its own caption and cover texts, its own documents and chapters, its own host and contact."""
+import http.server
+import os
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
+import harness  # noqa: E402
+
+EXECUTABLE = os.environ["BOOK_SECOND_EXECUTABLE"]
+CAPTION = "The Lantern Atlas. Harrow Press"
+HOST = "www.harrow.example"
+CONTACT = "adverts@harrow.example"
+
+# The documents' own opening colours (tests/books/second/*.html).
+P0_RED = (0xB0, 0x3A, 0x2E)
+CHAPTER2_GREEN = (0x28, 0xB4, 0x63)
+OPENING = (201 + 100, 57 + 60)           # inside each document's opening block
+CHAPTER2_LINK = (201 + 100, 57 + 240)    # the block link "Chapter two" below it in P0
+FIRST_SECTION = (8 + 8 + 20, 57 + 360 + 33 + 8)   # Label5 inside the group frame
+CONTACT_TEXT = (842 + 16 + 76, 57 + 248 + 30)      # Memo1 in the right panel
+
+
+class Proxy(http.server.ThreadingHTTPServer):
+    """Answers every plain-http address WebKit asks for, and writes each down."""
+    daemon_threads = True
+
+    def __init__(self):
+        self.requested = []
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                outer.requested.append(self.path)
+                body = b"<html><body style='background:#FFFFFF'>site</body></html>"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        super().__init__(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+
+def desktop(folder):
+    """HOME and XDG folders whose mail program writes down the address it is given."""
+    for sub in ("home", "data/applications", "config", "cache", "state"):
+        os.makedirs(os.path.join(folder, sub))
+    log = os.path.join(folder, "mail.log")
+    program = os.path.join(folder, "test-mail")
+    with open(program, "w") as out:
+        out.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{log}'\n")
+    os.chmod(program, 0o755)
+    with open(os.path.join(folder, "data/applications/test-mail.desktop"), "w") as out:
+        out.write(f"[Desktop Entry]\nType=Application\nName=test-mail\nExec={program} %u\nNoDisplay=true\n"
+                  "MimeType=x-scheme-handler/mailto;\n")
+    with open(os.path.join(folder, "config/mimeapps.list"), "w") as out:
+        out.write("[Default Applications]\nx-scheme-handler/mailto=test-mail.desktop\n")
+    env = {name: os.path.join(folder, sub) for name, sub in (
+        ("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
+        ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state"))}
+    return env, log
+
+
+def accessible_names(pid):
+    """Names of every accessible object of the program's windows (labels name their text)."""
+    import pyatspi
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            names = []
+
+            def walk(node, depth=0):
+                if node is None or depth > 40:
+                    return
+                if node.name:
+                    names.append(node.name)
+                for child in node:
+                    walk(child, depth + 1)
+            walk(app)
+            return names
+    return []
+
+
+class SecondBook(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="second-book-")
+        env, self.mail_log = desktop(self.folder.name)
+        self.proxy = Proxy()
+        proxy = f"http://127.0.0.1:{self.proxy.server_address[1]}/"
+        env.update(http_proxy=proxy, HTTP_PROXY=proxy, no_proxy="", GTK_A11Y="atspi")
+        for name in ("https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
+            env[name] = ""
+        self.book = harness.Book(EXECUTABLE, env=env, caption=CAPTION)
+
+    def tearDown(self):
+        self.book.close()
+        self.proxy.shutdown()
+        self.folder.cleanup()
+
+    def colour_at(self, point):
+        return self.book.grab().getpixel(point)
+
+    def test_its_caption_and_cover_texts_are_its_own(self):
+        name = self.book.xdotool("getwindowname", self.book.window).strip()
+        self.assertEqual(name, CAPTION)
+        names = []
+        self.assertTrue(self.book.wait_until(
+            lambda: names.extend(accessible_names(self.book.process.pid)) or "of the North" in names, 30),
+            names)
+        for text in ("The Lantern Atlas", "The Lantern", "Atlas", "of the North", "Maps, tides", "and harbours",
+                     "of every coast:", "Harrow Charts", "Online", "- Harbour news", "- Tide tables",
+                     "Harrow Press. Free to share in this form.",
+                     f"To advertise\nin this book\nwrite to:\n{CONTACT}"):
+            self.assertIn(text, names)
+        for default in ("Мирандолия Эсталурина", "Кервалин", "Онлайн разделы"):
+            self.assertNotIn(default, names)
+
+    def test_entering_shows_its_own_first_document_and_its_chapter_link_works(self):
+        self.book.click(*harness.ENTRY)
+        self.assertTrue(self.book.wait_until(lambda: self.colour_at(OPENING) == P0_RED, 30),
+                        self.colour_at(OPENING))
+        self.book.click(*CHAPTER2_LINK)
+        self.assertTrue(self.book.wait_until(lambda: self.colour_at(OPENING) == CHAPTER2_GREEN, 30),
+                        f"{self.colour_at(OPENING)}\n{self.book.standard_error()}")
+        self.assertEqual(self.proxy.requested, [])  # served from the executable, not the web
+
+    def test_its_section_link_goes_to_its_own_host(self):
+        self.book.click(*FIRST_SECTION)
+        self.assertTrue(self.book.wait_until(lambda: f"http://{HOST}/atlas/news" in self.proxy.requested, 30),
+                        self.proxy.requested)
+
+    def test_its_contact_text_mails_its_own_address(self):
+        self.book.click(*CONTACT_TEXT)
+
+        def mailed():
+            try:
+                with open(self.mail_log) as log:
+                    return log.read().splitlines()
+            except FileNotFoundError:
+                return []
+        self.assertTrue(self.book.wait_until(lambda: mailed(), 30))
+        self.assertTrue(mailed()[0].startswith(f"mailto:{CONTACT}?subject="), mailed())
+
+
+if __name__ == "__main__":
+    unittest.main()
