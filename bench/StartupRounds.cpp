@@ -6,21 +6,27 @@
 
 #include <X11/keysym.h>
 
+#include "DesignedLayout.h"
+
 namespace {
 using Clock = ProcessTree::Clock;
 
-constexpr Rgb Slate{0x73, 0x87, 0xB0};   // the cover, the side panels, the floor's panel
-constexpr Rgb Header{0x4E, 0x74, 0xA3};  // the header and footer
-constexpr Rgb White{0xFF, 0xFF, 0xFF};
+namespace L = DesignedLayout;
+constexpr Rgb rgb(unsigned colour) { return {int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF)}; }
+constexpr Rect rect(const L::Place& p) { return {p.left, p.top, p.width, p.height}; }
+
+constexpr Rgb Slate = rgb(L::Slate);  // the cover, the side panels, the floor's panel
+constexpr Rgb Header = rgb(L::Blue);  // the header and footer
+constexpr Rgb White = rgb(L::White);
 
 // Where things are in the book's window at its designed size (client coordinates; under
 // Xvfb there is no window manager, so the window is its client area).
-constexpr int CoverLeft = 201, CoverTop = 57, CoverWidth = 641;
+constexpr int CoverLeft = L::enter.left, CoverTop = L::enter.top, CoverWidth = L::enter.width;
 constexpr Rect CoverSample{CoverLeft + 20, CoverTop + 20, 8, 8};
 constexpr Rect HeaderSample{20, 24, 8, 8};
-constexpr Rect EntryLabel{CoverLeft + 272, CoverTop + 352, 46, 32};  // ">>"
-constexpr Rect BookTop{CoverLeft, CoverTop, CoverWidth, 314};         // the page's first lines
-constexpr int SidePanelLeft = 842, SidePanelRow = CoverTop + 150;     // a row of Panel6 above its text
+constexpr Rect EntryLabel = rect(L::Label11);                 // ">>"
+constexpr Rect BookTop{CoverLeft, CoverTop, CoverWidth, 314};  // the page's first lines
+constexpr int SidePanelLeft = L::Panel6.left, SidePanelRow = CoverTop + 150;  // a row of Panel6 above its text
 
 // A page counts as painted once the top of its area is mostly light (the page, not the black
 // of a window not yet drawn) with this many text-dark pixels on it.

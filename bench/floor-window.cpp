@@ -2,6 +2,7 @@
 // does to show a window, one panel of the cover's colour at the book's window size. Built twice:
 // without WebKit, and linked with WebKit as the book is (FLOOR_WITH_WEBKIT), so that its
 // libraries are loaded and relocated at start; no web view is made.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -12,6 +13,8 @@
 #ifdef FLOOR_WITH_WEBKIT
 #include <webkit/webkit.h>
 #endif
+
+#include "DesignedLayout.h"
 
 int main(int, char* argv[])
 {
@@ -24,12 +27,14 @@ int main(int, char* argv[])
     std::unique_ptr<Gtk::Window> window;
     app->signal_activate().connect([&] {
         auto style = Gtk::CssProvider::create();
-        style->load_from_data("#panel { background-color: #7387B0; }");
+        char css[64];
+        std::snprintf(css, sizeof css, "#panel { background-color: #%06X; }", DesignedLayout::Slate);
+        style->load_from_data(css);
         Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), style,
                                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
         window = std::make_unique<Gtk::Window>();
         window->set_title("floor");
-        window->set_default_size(1027, 712);
+        window->set_default_size(DesignedLayout::ClientWidth, DesignedLayout::ClientHeight);
         auto* panel = Gtk::make_managed<Gtk::Box>();
         panel->set_name("panel");
         window->set_child(*panel);

@@ -11,6 +11,10 @@
 // and TForm1 a handler with its line in TForm1's table of actions.
 namespace FormLayout {
 
+// The designed colours besides White: the header and imprint, and the panels and cover.
+inline constexpr Colour Blue = 0x4E74A3;
+inline constexpr Colour Slate = 0x7387B0;
+
 extern const FormSpec Form1;
 
 extern const ElementSpec Panel1, Panel3, WebBrowser1, Panel6, Memo1, Panel2, Label1, Label2,
@@ -21,6 +25,8 @@ extern const ElementSpec Panel1, Panel3, WebBrowser1, Panel6, Memo1, Panel2, Lab
 std::span<const ElementSpec* const> elements();
 // The element of that name, or nullptr.
 const ElementSpec* find(std::string_view name);
+// Where the element lies in the window's client area at the designed size.
+Rect designedPlacement(const ElementSpec& spec);
 
 inline constexpr const char* PopupMenu1Item = "В НАЧАЛО";  // N7
 inline constexpr const char* N7Action = "cover";

@@ -36,4 +36,16 @@ TEST(FormLayoutTest, TheClickableElementsNameTheirActions)
     EXPECT_STREQ(FormLayout::Label11.action, "enter-book");
     EXPECT_STREQ(FormLayout::Label9.action, "print");
 }
+TEST(FormLayoutTest, DesignedPlacementsAreInTheWindowsClientArea)
+{
+    const std::pair<const ElementSpec*, Rect> cases[] = {
+        {&FormLayout::Panel1, {0, 0, 1027, 57}},        // aligned to the top
+        {&FormLayout::Panel6, {842, 57, 185, 614}},     // to the right, between header and imprint
+        {&FormLayout::enter, {201, 57, 641, 614}},      // filling what is left
+        {&FormLayout::Label11, {473, 409, 46, 32}},     // inside the cover
+        {&FormLayout::Label5, {16, 450, 74, 16}},       // inside the group frame inside the left panel
+        {&FormLayout::Memo1, {858, 305, 153, 97}},
+    };
+    for (const auto& [spec, rect] : cases) EXPECT_EQ(FormLayout::designedPlacement(*spec), rect) << spec->name;
+}
 }  // namespace

@@ -7,6 +7,7 @@ import subprocess
 import tempfile
 import time
 
+import book_layout as layout
 import xwdimage
 
 CAPTION = "Мирандолия Эсталурина. Кервалин"
@@ -108,7 +109,8 @@ class Book:
     def grab(self, box=None):
         """The window's client area as the reader sees it (box: left, top, right, bottom)."""
         image = xwdimage.grab(self.x.display)
-        image = image.crop((self.left, self.top, self.left + 1027 * self.scale, self.top + 712 * self.scale))
+        width, height = layout.CLIENT_SIZE
+        image = image.crop((self.left, self.top, self.left + width * self.scale, self.top + height * self.scale))
         return image.crop(box) if box else image
 
     def wait_until(self, condition, timeout=15):
@@ -148,12 +150,17 @@ class Book:
         self.x.stop()
 
 
-SLATE = (0x73, 0x87, 0xB0)
-COVER_SAMPLE = (201 + 40, 57 + 40)  # a point of the cover's own colour
+def _offset(name, x, y):
+    left, top, _, _ = layout.PLACES[name]
+    return (left + x, top + y)
+
+
+SLATE = layout.SLATE
+COVER_SAMPLE = _offset("enter", 40, 40)  # a point of the cover's own colour
 # The browser area at the designed size, once the right panel has folded away.
-BOOK_AREA = (201, 57, 1027, 671)
-ENTRY = (201 + 272 + 15, 57 + 352 + 15)   # the ">>" label on the cover
-PICTURE = (100, 57 + 144 + 90)
+BOOK_AREA = (*_offset("WebBrowser1", 0, 0), layout.CLIENT_SIZE[0], layout.PLACES["Panel3"][1])
+ENTRY = _offset("Label11", 15, 15)   # the ">>" label on the cover
+PICTURE = _offset("Image2", 100, 90)
 
 
 def copy_executable(executable, folder_name):

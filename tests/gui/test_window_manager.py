@@ -7,9 +7,13 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
+from harness import layout  # noqa: E402
 
 EXECUTABLE = os.environ["BOOK_EXECUTABLE"]
-BLUE, SLATE, WHITE = (0x4E, 0x74, 0xA3), (0x73, 0x87, 0xB0), (0xFF, 0xFF, 0xFF)
+BLUE, SLATE, WHITE = layout.BLUE, layout.SLATE, layout.WHITE
+CLIENT_WIDTH, CLIENT_HEIGHT = layout.CLIENT_SIZE
+SIDE_WIDTH = layout.PLACES["Panel6"][2]
+LEFT_WIDTH = layout.PLACES["Panel2"][2]
 
 
 class WindowManagerTest(unittest.TestCase):
@@ -29,8 +33,8 @@ class WindowManagerTest(unittest.TestCase):
         time.sleep(0.5)
         left, right, top, bottom = self.frame()
         x, y = self.book.origin()
-        self.assertEqual(x - left, (1280 - (1027 + left + right)) // 2)
-        self.assertEqual(y - top, (1024 - (712 + top + bottom)) // 2)
+        self.assertEqual(x - left, (1280 - (CLIENT_WIDTH + left + right)) // 2)
+        self.assertEqual(y - top, (1024 - (CLIENT_HEIGHT + top + bottom)) // 2)
 
     def test_maximising_stretches_the_frame_and_keeps_the_covers_labels_in_place(self):
         subprocess.run(["wmctrl", "-i", "-r", self.book.window, "-b", "add,maximized_vert,maximized_horz"],
@@ -46,11 +50,12 @@ class WindowManagerTest(unittest.TestCase):
         self.assertEqual(px[width - 5, height - 20], BLUE)
         self.assertEqual(px[100, height - 60], SLATE)
         self.assertEqual(px[width - 20, height - 60], SLATE)
-        self.assertEqual(px[width - 185, 300], WHITE)  # the right panel's lit left edge
+        self.assertEqual(px[width - SIDE_WIDTH, 300], WHITE)  # the right panel's lit left edge
         # The cover grew; ">>" stays at its offset from the cover's top-left corner.
-        entry = shot.crop((201 + 272, 57 + 352, 201 + 272 + 46, 57 + 352 + 32))
+        left, top, w, h = layout.PLACES["Label11"]
+        entry = shot.crop((left, top, left + w, top + h))
         self.assertGreater(sum(1 for p in entry.getdata() if p == WHITE), 40)
-        self.assertEqual(px[(201 + width - 185) // 2 + 200, height - 100], SLATE)
+        self.assertEqual(px[(LEFT_WIDTH + width - SIDE_WIDTH) // 2 + 200, height - 100], SLATE)
 
     def test_a_right_press_on_the_title_bar_opens_no_menu_of_ours(self):
         # Inside the window a right press opens it...

@@ -7,7 +7,8 @@
 #include "platform/JpegImage.h"
 
 namespace {
-constexpr WindowFixture::Colour Blue{0x4E, 0x74, 0xA3}, Slate{0x73, 0x87, 0xB0}, White{0xFF, 0xFF, 0xFF};
+constexpr auto Blue = WindowFixture::designed(FormLayout::Blue), Slate = WindowFixture::designed(FormLayout::Slate),
+               White = WindowFixture::designed(::White);
 
 class LayoutTest : public WindowFixture {
 protected:

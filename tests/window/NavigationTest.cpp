@@ -4,7 +4,7 @@
 #include "WindowFixture.h"
 
 namespace {
-constexpr WindowFixture::Colour Slate{0x73, 0x87, 0xB0};
+constexpr auto Slate = WindowFixture::designed(FormLayout::Slate);
 
 class NavigationTest : public WindowFixture {
 protected:

@@ -33,6 +33,8 @@ public:
         int r, g, b;
         bool operator==(const Colour&) const = default;
     };
+    // A colour of the layout description (0xRRGGBB).
+    static constexpr Colour designed(::Colour c) { return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}; }
 
 protected:
 
