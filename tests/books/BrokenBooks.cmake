@@ -32,7 +32,7 @@ function(stops name book message)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DBOOK_TESTS=OFF -DBOOK_DIR=${book}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(result EQUAL 0)
-    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target book_content
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target book_content -j2
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   endif()
   string(REPLACE "<BOOK>" "${book}" message "${message}")
