@@ -68,6 +68,14 @@ void appendEncoded(std::string& out, std::string_view text, bool escapeSlash)
     }
 }
 
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace
 
 std::string ResAddress::forDocument(std::string_view executablePath, std::string_view name)
@@ -89,4 +97,25 @@ std::string ResAddress::forDocument(std::string_view executablePath, std::string
 std::string ResAddress::forRunningExecutable(std::string_view name)
 {
     return forDocument(ExecutablePath::current(), name);
+}
+
+std::optional<std::string> ResAddress::percentDecoded(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (text.size() - i < 3)
+            return std::nullopt;
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,4 +18,7 @@ public:
 
     // The address of a document of the running executable (ExecutablePath::current()).
     static std::string forRunningExecutable(std::string_view name);
+
+    // The text with its %XX escapes decoded; nothing for a "%" not followed by two hex digits.
+    static std::optional<std::string> percentDecoded(std::string_view text);
 };

@@ -1,5 +1,7 @@
 #include "platform/ResResolver.h"
 
+#include "platform/ResAddress.h"
+
 #include <optional>
 #include <stdexcept>
 
@@ -23,36 +25,6 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
         if (lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
     return true;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Decodes %XX escapes; a "%" not followed by two hex digits makes the address malformed.
-std::optional<std::string> percentDecode(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (text.size() - i < 3)
-            return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
 }
 
 // Why a decoded name can never name a catalogue document, or empty if it can.
@@ -99,8 +71,8 @@ ResResolver::Result ResResolver::resolve(std::string_view address,
 
     // Split while still encoded, so an encoded slash stays inside the name.
     const std::size_t slash = rest.rfind('/');
-    const auto module = percentDecode(rest.substr(0, slash));
-    const auto name = percentDecode(rest.substr(slash + 1));
+    const auto module = ResAddress::percentDecoded(rest.substr(0, slash));
+    const auto name = ResAddress::percentDecoded(rest.substr(slash + 1));
     if (!module || !name)
         return Error{Failure::Malformed, "bad percent escape"};
 
@@ -114,7 +86,7 @@ ResResolver::Result ResResolver::resolve(std::string_view address,
     for (const Entry& entry : entries_)
         if (equalIgnoringAsciiCase(entry.name, *name))
             return Document{entry.name, entry.bytes};
-    return Error{Failure::NotFound, "no such document"};
+    return unknownName();
 }
 
 std::string_view ResResolver::failureName(Failure failure)

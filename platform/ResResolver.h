@@ -46,6 +46,9 @@ public:
 
     static std::string_view failureName(Failure failure);
 
+    // The answer for a name that no document has.
+    static Error unknownName() { return {Failure::NotFound, "no such document"}; }
+
 private:
     struct Entry {
         std::string name;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <gio/gio.h>
@@ -9,10 +10,12 @@
 #include "BuildSettings.h"
 #include "ExecutablePath.h"
 #include "GObjectHolder.h"
+#include "ResRequestPolicy.h"
 #include "ResResolver.h"
 
 namespace {
 constexpr const char* DocumentFolder = BOOK_RESOURCE_PREFIX "/html/";
+constexpr const char* ProgramLoadKey = "book-res-program-load";
 std::atomic<unsigned> seen{0};
 
 // The documents are the children of the resource list's html/ folder; their bytes are
@@ -37,6 +40,14 @@ const ResResolver& resolver()
     }();
     return instance;
 }
+
+std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name)
+{
+    const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+std::string_view text(const char* value) { return value ? value : ""; }
 }  // namespace
 
 void ResScheme::install(WebKitWebContext* context)
@@ -45,6 +56,11 @@ void ResScheme::install(WebKitWebContext* context)
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_local(security, "res");
     webkit_security_manager_register_uri_scheme_as_display_isolated(security, "res");
+}
+
+void ResScheme::programLoads(WebKitWebView* view, const char* address)
+{
+    g_object_set_data_full(G_OBJECT(view), ProgramLoadKey, g_strdup(address), g_free);
 }
 
 unsigned ResScheme::requestsSeen() { return seen.load(); }
@@ -59,7 +75,17 @@ void ResScheme::handle(WebKitURISchemeRequest* request, gpointer)
     };
     // Every request ends in finish or finish_error, whatever goes wrong on the way.
     try {
-        const auto result = resolver().resolve(webkit_uri_scheme_request_get_uri(request), ExecutablePath::current());
+        WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+        SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+        const ResRequestPolicy::Request asked{
+            text(webkit_uri_scheme_request_get_uri(request)),
+            text(view ? webkit_web_view_get_uri(view) : nullptr),
+            text(view ? static_cast<const char*>(g_object_get_data(G_OBJECT(view), ProgramLoadKey)) : nullptr),
+            text(webkit_uri_scheme_request_get_http_method(request)),
+            header(headers, "Origin"),
+            header(headers, "Referer"),
+        };
+        const auto result = ResRequestPolicy::answer(resolver(), asked, ExecutablePath::current());
         if (const auto* failure = std::get_if<ResResolver::Error>(&result)) {
             fail(failure->failure == ResResolver::Failure::NotFound    ? G_IO_ERROR_NOT_FOUND
                  : failure->failure == ResResolver::Failure::Forbidden ? G_IO_ERROR_PERMISSION_DENIED

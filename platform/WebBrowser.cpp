@@ -83,6 +83,7 @@ void WebBrowser::Navigate(const std::string& address)
 {
     if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr))
         throw BrowserError("The address is not valid: " + address, InvalidArgument);
+    ResScheme::programLoads(view_.get(), address.c_str());
     webkit_web_view_load_uri(view_.get(), address.c_str());
 }
 

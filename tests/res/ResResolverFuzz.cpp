@@ -1,10 +1,17 @@
-// libFuzzer target for the res resolver. Invariant: every address gets an error or
-// exactly one catalogue document, byte-identical to that entry. First input byte:
-// bit 0 picks the mode, the rest picks an executable path or document name.
+// libFuzzer target for the res resolver and the handler's decision on who is served.
+// Invariant: every address gets an error or exactly one catalogue document, byte-identical
+// to that entry. First input byte: its value modulo 3 picks the mode, the rest (divided by 3)
+// picks an executable path, a document name or which headers a request carries.
 //   mode 0: the remaining bytes are an address, resolved for one of a few executables;
 //   mode 1: the remaining bytes are an executable path; the address built for it
-//           (in the browser's form) must resolve to the chosen document.
+//           (in the browser's form) must resolve to the chosen document;
+//   mode 2: the remaining bytes are a request (address, view's address, the program's last
+//           load, method, Origin, Referer, split at '\n'); a document goes only to a GET
+//           without Origin, with no referrer or a res one, for the program's own load or from
+//           a view at a res address of the same executable, and a refused request gets
+//           exactly the answer for an unknown name.
 #include "platform/ResAddress.h"
+#include "platform/ResRequestPolicy.h"
 #include "platform/ResResolver.h"
 #include "tests/res/WebKitAddressForm.h"
 
@@ -15,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -75,6 +83,67 @@ int check(const ResResolver::Result& result, std::string_view input)
     return index;
 }
 
+bool startsWithRes(std::string_view text)
+{
+    if (text.size() < 4 || text[3] != ':') return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((text[i] | 0x20) != "res"[i]) return false;
+    return true;
+}
+
+// The address up to its last slash, the fragment left aside.
+std::string_view folder(std::string_view address)
+{
+    address = address.substr(0, address.find('#'));
+    return address.substr(0, address.rfind('/') + 1);
+}
+
+void checkRequest(unsigned selector, std::string_view rest, std::string_view input)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = rest.find('\n', start);
+        fields.push_back(rest.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos || fields.size() == 6) break;
+        start = end + 1;
+    }
+    fields.resize(6);
+    const ResRequestPolicy::Request request{
+        fields[0], fields[1], fields[2], fields[3],
+        selector & 1 ? std::optional<std::string_view>(fields[4]) : std::nullopt,
+        selector & 2 ? std::optional<std::string_view>(fields[5]) : std::nullopt,
+    };
+    const std::string_view executable = executables[(selector >> 2) % executables.size()];
+    const auto answer = ResRequestPolicy::answer(resolver(), request, executable);
+    check(answer, input);
+    if (!ResRequestPolicy::serves(request)) {
+        const auto* error = std::get_if<ResResolver::Error>(&answer);
+        const auto unknown = std::get<ResResolver::Error>(
+            resolver().resolve(ResAddress::forDocument(executable, "no such name"), executable));
+        if (!error || error->failure != unknown.failure || error->reason != unknown.reason)
+            fail("a refused request is told apart from an unknown name", input);
+        return;
+    }
+    if (request.method != "GET" || request.origin)
+        fail("served a request with a body or from a script", input);
+    if (request.referrer && !startsWithRes(*request.referrer))
+        fail("served a request referred by a web page", input);
+    const auto decoded = [](std::string_view address) {
+        return ResAddress::percentDecoded(address.substr(0, address.find('#')));
+    };
+    const bool programsOwn = !request.programLoad.empty() && decoded(request.address) &&
+                             decoded(request.address) == decoded(request.programLoad);
+    const bool link = startsWithRes(request.viewAddress) && !folder(request.address).empty() &&
+                      folder(request.viewAddress) == folder(request.address);
+    if (!startsWithRes(request.address) || !(programsOwn || link))
+        fail("served a request neither the program's own load nor a link in one of its documents", input);
+    const auto resolved = resolver().resolve(request.address, executable);
+    if (answer.index() != resolved.index() ||
+        (std::holds_alternative<ResResolver::Document>(answer) &&
+         std::get<ResResolver::Document>(answer).bytes.data() != std::get<ResResolver::Document>(resolved).bytes.data()))
+        fail("a served request is answered otherwise than its address resolves", input);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -82,10 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const unsigned selector = data[0] >> 1;
+    const unsigned mode = data[0] % 3;
+    const unsigned selector = data[0] / 3;
     const std::string_view rest = input.substr(1);
 
-    if ((data[0] & 1) == 0) {
+    if (mode == 2) {
+        checkRequest(selector, rest, input);
+        return 0;
+    }
+    if (mode == 0) {
         // One address decodes to one path, so at most one executable is served.
         int served = 0;
         for (std::size_t i = 0; i < executables.size(); ++i)

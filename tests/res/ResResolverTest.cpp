@@ -94,6 +94,28 @@ TEST(ResResolverResolves, Names)
                     fails(base + "/%D0%A00", Failure::NotFound)});
 }
 
+// Every letter folds, the first and the last of the alphabet too, and nothing beside them.
+TEST(ResResolverResolves, CaseFoldingCoversTheWholeAlphabet)
+{
+    const std::string az = "AZ bytes", zy = "zy bytes", brackets = "bracket bytes";
+    const ResResolver resolver({{"AZ", az}, {"zy", zy}, {"A[@", brackets}});
+    const auto expectName = [&](const std::string& name, std::optional<std::string_view> document) {
+        SCOPED_TRACE(name);
+        const auto result = resolver.resolve(base + "/" + name, exe);
+        if (!document) return expectError(result, Failure::NotFound);
+        const auto* found = std::get_if<ResResolver::Document>(&result);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->name, *document);
+    };
+    for (const char* name : {"AZ", "Az", "aZ", "az"}) expectName(name, "AZ");
+    for (const char* name : {"zy", "zY", "Zy", "ZY"}) expectName(name, "zy");
+    for (const char* name : {"A%5B%40", "a%5b%40"}) expectName(name, "A[@");
+    // '[' and '@' lie beside the capitals; their neighbours 32 places on are other letters.
+    for (const char* name : {"A%7B%40", "A%5B%60", "a%7b%60"}) expectName(name, std::nullopt);
+    EXPECT_THROW(ResResolver(ResResolver::Catalogue{{"AZ", az}, {"az", zy}}), std::invalid_argument);
+    EXPECT_THROW(ResResolver(ResResolver::Catalogue{{"ZY", az}, {"zy", zy}}), std::invalid_argument);
+}
+
 TEST(ResResolverResolves, OtherFiles)
 {
     expectResolves({fails("res:///opt/book/Other/p0", Failure::Forbidden),

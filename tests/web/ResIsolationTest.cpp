@@ -1,11 +1,84 @@
 // Web pages cannot reach the program's documents: no frame, image, script, fetch, XHR, top
 // navigation, redirect or new window of theirs gets to the res: handler, while the program's
 // own loads go on working.
+#include <iostream>
+#include <sstream>
+
+#include "ExtraDocuments.h"
 #include "WebPageFixture.h"
+#include "platform/ExecutablePath.h"
+#include "platform/PageWindow.h"
 #include "platform/ResAddress.h"
 #include "platform/ResScheme.h"
 
 namespace {
+// The text as a JavaScript string literal.
+std::string literal(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\\' || c == '\'') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+// A script that asks for each address with a synchronous XMLHttpRequest, as many times as
+// given, and returns one line per address: what came back (the error's name, or the status
+// and how many characters), then the median time in milliseconds.
+std::string synchronousRequests(const std::vector<std::string>& addresses, int times)
+{
+    std::string list;
+    for (const auto& address : addresses) list += literal(address) + ",";
+    return "(function () { const lines = [];"
+           " for (const address of [" + list + "]) {"
+           "  let outcome = ''; const times = [];"
+           "  for (let i = 0; i < " + std::to_string(times) + "; ++i) {"
+           "   const start = performance.now();"
+           "   try { const x = new XMLHttpRequest(); x.open('GET', address, false); x.send();"
+           "         outcome = 'status ' + x.status + ', ' + x.responseText.length + ' characters'; }"
+           "   catch (e) { outcome = 'error ' + e.name; }"
+           "   times.push(performance.now() - start); }"
+           "  times.sort((a, b) => a - b);"
+           "  lines.push(outcome + '\\t' + times[times.length >> 1].toFixed(3)); }"
+           " return lines.join('\\n'); })()";
+}
+
+struct Outcome {
+    std::string address, result;
+    double medianMs;
+};
+
+std::vector<Outcome> outcomes(const std::vector<std::string>& addresses, const std::string& lines)
+{
+    std::vector<Outcome> result;
+    std::istringstream in(lines);
+    std::string line;
+    for (const auto& address : addresses) {
+        if (!std::getline(in, line)) break;
+        const auto tab = line.find('\t');
+        result.push_back({address, line.substr(0, tab), tab == std::string::npos ? -1 : std::stod(line.substr(tab + 1))});
+    }
+    return result;
+}
+
+// The ways a page was seen to name the book's documents, and addresses that name nothing.
+struct Addresses {
+    std::vector<std::string> real, wrong;
+};
+
+Addresses documentAddresses()
+{
+    const std::string exe = ExecutablePath::current();
+    const std::string p0 = ResAddress::forDocument(exe, "p0");
+    const std::string base = p0.substr(0, p0.size() - 3);  // "res://<exe>"
+    const std::string name = exe.substr(exe.rfind('/') + 1);
+    const std::string upper = "RES" + base.substr(3);
+    return {{p0, base + "/P0", base + "/p0#top", upper + "/p0", base + "/%70%30", base + "/./p0",
+             base + "/../" + name + "/p0", base + "/advert", base + "/ADVERT"},
+            {base + "/p1", base + "/nothing", ResAddress::forDocument("/home/reader/Mirandolia", "p0"),
+             ResAddress::forDocument("/usr/bin/env", "p0"), "res:///p0"}};
+}
 class ResIsolationTest : public WebPageFixture {
 protected:
     void SetUp() override
@@ -90,6 +163,114 @@ Promise.all(tries).then(r => { document.title = r.join(', '); });
     ASSERT_TRUE(waitForPage("/p0"));
     EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
     EXPECT_GT(ResScheme::requestsSeen(), before);
+}
+
+// A synchronous request goes past WebKit's own checks straight to the handler; it must get the
+// same error as a document that does not exist, whatever the address, from the book's view and
+// from a separate window.
+class ResSynchronousRequestTest : public WebPageFixture {
+protected:
+    void expectNothingServed(WebKitWebView* view, const char* where)
+    {
+        const Addresses addresses = documentAddresses();
+        std::vector<std::string> all = addresses.real;
+        all.insert(all.end(), addresses.wrong.begin(), addresses.wrong.end());
+        const auto results = outcomes(all, evaluateIn(view, synchronousRequests(all, 15)));
+        ASSERT_EQ(results.size(), all.size());
+        const std::string refused = results.back().result;
+        EXPECT_EQ(refused, "error NetworkError") << where;
+        for (const auto& outcome : results) {
+            EXPECT_EQ(outcome.result, refused) << where << ": " << outcome.address;
+            std::cout << where << "  " << outcome.medianMs << " ms  " << outcome.result << "  " << outcome.address << "\n";
+        }
+    }
+};
+
+TEST_F(ResSynchronousRequestTest, FromAWebPageInTheBooksViewOrASeparateWindowGetsNoDocument)
+{
+    const std::string page = std::string(Site) + "/test/reader";
+    const std::string reply = std::string(Site) + "/test/reply";
+    web().serve(reply, LoopbackServer::page("<!DOCTYPE html><html><head><title>reply</title></head><body>reply</body></html>"));
+    openServedPage(page, R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>reader</title></head><body>
+<form method="POST" action="/test/reply" target="_blank"><input name="a" value="b"><input id="send" type="submit" value="send"></form>
+</body></html>)HTML");
+    expectNothingServed(form->browser().view(), "book's view");
+
+    clickInPage("#send");
+    const auto windows = [&] { return form->browser().separateWindows().windows(); };
+    ASSERT_TRUE(waitFor([&] {
+        return windows().size() == 1 && windows()[0]->get_title() == "reply" && !webkit_web_view_is_loading(windows()[0]->view());
+    }));
+    expectNothingServed(windows()[0]->view(), "separate window");
+    windows()[0]->close();
+    ASSERT_TRUE(waitFor([&] { return windows().empty(); }));
+
+    // The program's own loads still get their documents.
+    click("Image2");
+    ASSERT_TRUE(waitForPage("/advert"));
+    EXPECT_NE(pageText().find("Зорелак"), std::string::npos);
+    chooseMenuItemAt(onScreen("WebBrowser1"));
+    ASSERT_TRUE(form->coverShown());
+    click("Label11");
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
+}
+
+// A document of the book reaches another by a relative link, as chapters do.
+TEST_F(ResSynchronousRequestTest, ALinkInOneOfTheBooksDocumentsOpensAnother)
+{
+    ExtraDocuments::add({{"CONTENTS", R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>contents</title></head><body>
+<p><a id="chapter" href="p0">the book</a></p>
+</body></html>)HTML"}});
+    form->OpenInReadingView(ResAddress::forRunningExecutable("contents"));
+    ASSERT_TRUE(waitForPage("/contents"));
+    EXPECT_EQ(evaluate("document.title"), "contents");
+    clickInPage("#chapter");
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
+}
+
+// While the program loads a document in place of a web page, the view's address is already the
+// document's and the page still runs: what it asks for then, without a referrer, gets nothing.
+TEST_F(ResSynchronousRequestTest, APageAskingWhileThePictureReplacesItGetsNothing)
+{
+    const std::string page = std::string(Site) + "/test/asking";
+    const std::string leak = std::string(Site) + "/test/leak";
+    web().serve(leak, LoopbackServer::page("noted"));
+    const std::string base = ResAddress::forRunningExecutable("advert");
+    openServedPage(page, fill(R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><meta name="referrer" content="no-referrer">
+<title>asking</title></head><body><script>
+let tries = 0;
+function ask() {
+  for (const address of ['{advert}', '{p0}']) {
+    ++tries;
+    try {
+      const x = new XMLHttpRequest(); x.open('GET', address, false); x.send();
+      if (x.responseText.length) navigator.sendBeacon('{leak}', address + ' ' + x.responseText.length);
+    } catch (e) {}
+  }
+  setTimeout(ask, 0);
+}
+ask();
+</script></body></html>)HTML", {{"{advert}", base}, {"{p0}", ResAddress::forRunningExecutable("p0")}, {"{leak}", leak}}));
+    ASSERT_TRUE(waitFor([&] { return std::stoi("0" + evaluate("tries")) > 100; }));
+    click("Image2");
+    ASSERT_TRUE(waitForPage("/advert"));
+    EXPECT_NE(pageText().find("Зорелак"), std::string::npos);
+    pump(500);
+    for (const auto& request : web().requests()) EXPECT_NE(request.url, leak) << request.body;
+}
+
+// ">>" given while the view is still loading its first, empty page: WebKit may report the
+// empty page's address to the handler, but the load is the program's own.
+TEST_F(ResSynchronousRequestTest, TheBookOpensWhileTheViewIsStillLoadingItsEmptyPage)
+{
+    for (int round = 0; round < 5; ++round) {
+        webkit_web_view_load_uri(form->browser().view(), "about:blank");
+        form->OpenInReadingView(ResAddress::forRunningExecutable(round % 2 ? "advert" : "p0"));
+        ASSERT_TRUE(waitForPage(round % 2 ? "/advert" : "/p0"));
+        EXPECT_EQ(pageText().find("Документ не найден"), std::string::npos) << round;
+    }
 }
 
 }  // namespace
