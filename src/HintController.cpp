@@ -12,10 +12,19 @@ HintController::HintController()
     popover_.set_can_target(false);
     popover_.set_position(Gtk::PositionType::BOTTOM);
     popover_.add_css_class("hint");
+    // The pointer passes through the hint to the window, so the hint never takes it away from
+    // the element under it. The popover sets its surface's input region at each layout: ours
+    // comes after.
+    popover_.signal_realize().connect([this] {
+        surfaceLayout_ = popover_.get_surface()->signal_layout().connect(
+            [this](int, int) { popover_.get_surface()->set_input_region(Cairo::Region::create()); });
+    });
+    popover_.signal_unrealize().connect([this] { surfaceLayout_.disconnect(); });
 }
 
 HintController::~HintController()
 {
+    surfaceLayout_.disconnect();
     showTimer_.disconnect();
     hideTimer_.disconnect();
     if (anchor_) popover_.unparent();
@@ -23,19 +32,17 @@ HintController::~HintController()
 
 void HintController::attach(Gtk::Window& window, Gtk::Widget& anchor)
 {
-    window_ = &window;
     anchor_ = &anchor;
     popover_.set_parent(anchor);
 
+    // On the client area, not the window: the window's own controller is sent a leave when the
+    // pointer first moves after the window came up under it, and then none when it really leaves.
     motion_ = Gtk::EventControllerMotion::create();
     motion_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     motion_->signal_enter().connect([this](double x, double y) { pointerAt(x, y); });
     motion_->signal_motion().connect([this](double x, double y) { pointerAt(x, y); });
-    motion_->signal_leave().connect([this] {
-        // The hint's own surface may come up under the pointer; that is no leaving.
-        if (!pointerInWindow()) over(nullptr);
-    });
-    window.add_controller(motion_);
+    motion_->signal_leave().connect([this] { over(nullptr); });
+    anchor.add_controller(motion_);
 
     press_ = Gtk::GestureClick::create();
     press_->set_button(0);  // any button
@@ -54,27 +61,13 @@ void HintController::attach(Gtk::Window& window, Gtk::Widget& anchor)
     window.add_controller(key_);
 }
 
-bool HintController::pointerInWindow() const
-{
-    auto surface = window_->get_surface();
-    auto seat = window_->get_display()->get_default_seat();
-    if (!surface || !seat || !seat->get_pointer()) return false;
-    double x = 0, y = 0;
-    Gdk::ModifierType mask;
-    surface->get_device_position(seat->get_pointer(), x, y, mask);
-    return x >= 0 && y >= 0 && x < window_->get_width() && y < window_->get_height();
-}
-
 void HintController::add(Gtk::Widget& element, const char* text) { hints_[&element] = text; }
 
 void HintController::pointerAt(double x, double y)
 {
-    if (!window_) return;
-    double ax = x, ay = y;
-    window_->translate_coordinates(*anchor_, x, y, ax, ay);
-    x_ = ax;
-    y_ = ay;
-    Gtk::Widget* element = window_->pick(x, y);
+    x_ = x;
+    y_ = y;
+    Gtk::Widget* element = anchor_->pick(x, y);
     while (element && !hints_.count(element)) element = element->get_parent();
     over(element);
 }

@@ -26,22 +26,21 @@ public:
 
     bool showing() const { return popover_.get_visible(); }
     Glib::ustring text() const { return label_.get_text(); }
+    Gtk::Popover& popover() { return popover_; }
 
 private:
     void pointerAt(double x, double y);
-    bool pointerInWindow() const;
     void over(Gtk::Widget* element);
     void show();
     void hide();
     void end();
 
-    Gtk::Window* window_ = nullptr;
     Gtk::Widget* anchor_ = nullptr;
     std::map<const Gtk::Widget*, Glib::ustring> hints_;
     Gtk::Widget* current_ = nullptr;
     bool browsing_ = false;
     double x_ = 0, y_ = 0;  // pointer, in the anchor's coordinates
-    sigc::connection showTimer_, hideTimer_;
+    sigc::connection showTimer_, hideTimer_, surfaceLayout_;
     Gtk::Popover popover_;
     Gtk::Label label_;
     Glib::RefPtr<Gtk::EventControllerMotion> motion_;

@@ -64,4 +64,44 @@ TEST_F(HintTest, OnceAHintWasShownTheNextOneComesAtOnceUntilThePointerCrossesAnE
     pump(250);
     EXPECT_FALSE(hints().showing());
 }
+// Off the window and back, onto the same element or another: the hint has gone, and the next
+// one waits for a rest again.
+TEST_F(HintTest, AfterThePointerHasLeftTheWindowTheNextHintWaitsAgain)
+{
+    const auto origin = onScreen(form->client(), 0, 0);
+    const Point outside{origin.x / 2, origin.y / 2};
+    ASSERT_GT(origin.x, 20);
+    ASSERT_GT(origin.y, 20);
+    for (const char* next : {"Image2", "Label5"}) {
+        SCOPED_TRACE(std::string("back onto ") + next);
+        moveTo(onScreen("Image2"));
+        ASSERT_TRUE(waitFor([&] { return hints().showing(); }, 3000));
+        moveTo(outside);
+        ASSERT_TRUE(waitFor([&] { return !hints().showing(); }, 1000));
+        pump(300);
+
+        const auto start = Clock::now();
+        moveTo(onScreen(next));
+        pump(250);
+        EXPECT_FALSE(hints().showing());
+        ASSERT_TRUE(waitFor([&] { return hints().showing(); }, 3000));
+        EXPECT_GE(msSince(start), 450);
+        moveTo(onScreen("Panel2", 100, 560));  // ends it for the next round
+        pump(100);
+    }
+}
+// The pointer goes through a hint to what lies under it: moving onto the hint is no leaving
+// the element.
+TEST_F(HintTest, ThePointerPassesThroughTheHint)
+{
+    moveTo(onScreen("Image2", 100, 40));
+    ASSERT_TRUE(waitFor([&] { return hints().showing(); }, 3000));
+    pump(100);
+    const Point hint = onScreen(hints().popover());
+    ASSERT_LT(hint.y, onScreen("Image2", 0, 190).y);  // still over the picture
+    moveTo(hint);
+    pump(300);
+    EXPECT_TRUE(hints().showing());
+    EXPECT_EQ(hints().text(), "Узнать подробнее");
+}
 }  // namespace
