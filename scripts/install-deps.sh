@@ -15,7 +15,7 @@ libgtest-dev googletest
 libxext-dev libxtst-dev libxfixes-dev
 xvfb xdotool x11-utils x11-apps x11-xserver-utils xauth openbox wmctrl weston
 clang libclang-rt-dev
-poppler-utils python3 python3-pil openssl
+poppler-utils python3 python3-pil python3-gi openssl
 dbus dbus-x11 at-spi2-core python3-pyatspi
 desktop-file-utils appstream lintian
 "

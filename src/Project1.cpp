@@ -6,12 +6,12 @@
 
 #include <glibmm/miscutils.h>
 #include <gtkmm/application.h>
-#include <gtkmm/icontheme.h>
 
 #include "AppTitle.h"
 #include "BuildSettings.h"
 #include "ErrorReporter.h"
 #include "TForm1.h"
+#include "platform/DesktopIdentity.h"
 #include "platform/ExecutablePath.h"
 
 namespace {
@@ -28,10 +28,12 @@ std::string applicationTitle()
 int main(int, char* argv[])
 {
     const std::string title = applicationTitle();
+    DesktopIdentity::setProgramName(BOOK_APPLICATION_ID);
     if (!gtk_init_check()) {
         std::fprintf(stderr, "%s: cannot open the display; the book needs a graphical desktop.\n", title.c_str());
         return 1;
     }
+    DesktopIdentity::setWindowClass(BOOK_APPLICATION_ID);
     Glib::set_application_name(title.c_str());
     auto app = Gtk::Application::create(BOOK_APPLICATION_ID, Gio::Application::Flags::NON_UNIQUE);
     std::unique_ptr<TForm1> form;
@@ -40,9 +42,8 @@ int main(int, char* argv[])
 
     int status = 0;
     app->signal_activate().connect([&] {
-        Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
-            ->add_resource_path(BOOK_RESOURCE_PREFIX "/icon");
-        Gtk::Window::set_default_icon_name("MAINICON");
+        // Found in the icons embedded under the application's resource path.
+        Gtk::Window::set_default_icon_name(BOOK_APPLICATION_ID);
         try {
             form = std::make_unique<TForm1>();
         } catch (const std::exception& failure) {

@@ -94,7 +94,7 @@ void TForm1::setUpWindow()
 {
     const FormSpec& form = FormLayout::Form1;
     set_title(form.caption);
-    set_icon_name("MAINICON");
+    set_icon_name(BOOK_APPLICATION_ID);
     set_default_size(form.clientWidth, form.clientHeight);
     client_.set_name("Form1");
     client_.setBackground(form.background);
