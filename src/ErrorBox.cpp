@@ -2,7 +2,10 @@
 
 #include <list>
 
+#include <giomm/themedicon.h>
 #include <glibmm/main.h>
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
 #include <gtkmm/messagedialog.h>
 
 #include "ErrorText.h"
@@ -19,6 +22,16 @@ void ErrorBox::show(Gtk::Window* parent, const std::string& title, const std::st
 {
     auto box = std::make_unique<Gtk::MessageDialog>(ErrorText::forErrorBox(description), false,
                                                     Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
+    // GTK's message dialog shows no icon of its own: the stop icon goes before the text, in the
+    // row that holds it.
+    if (auto* row = dynamic_cast<Gtk::Box*>(box->get_message_area()->get_parent())) {
+        auto* icon = Gtk::make_managed<Gtk::Image>(Gio::ThemedIcon::create(std::vector<Glib::ustring>{"dialog-error", "dialog-error-symbolic"}));
+        icon->set_pixel_size(48);
+        icon->set_valign(Gtk::Align::START);
+        icon->set_margin_end(12);
+        icon->set_name("ErrorIcon");
+        row->prepend(*icon);
+    }
     if (parent) box->set_transient_for(*parent);
     box->set_title(title);
     box->set_hide_on_close(true);
