@@ -1,6 +1,5 @@
 #include "PageGuard.h"
 
-#include <chrono>
 #include <exception>
 #include <string_view>
 
@@ -12,11 +11,6 @@
 #include "Mailer.h"
 
 namespace {
-using namespace std::chrono_literals;
-// The ended-process message is loaded at most once in this time, so a page that keeps ending
-// its process cannot make a loop.
-constexpr auto MessageInterval = 10s;
-
 std::string_view text(const char* value) { return value ? value : ""; }
 
 const char* requestAddress(WebKitNavigationAction* action)
@@ -41,8 +35,7 @@ PageGuard::PageGuard(WebKitWebView* view, NavigationPolicy::View kind, OpenSepar
     : view_(view),
       kind_(kind),
       openSeparate_(std::move(openSeparate)),
-      input_(view, [this] { reload(); }),
-      messagePerInterval_(MessageInterval)
+      input_(view, [this] { reload(); })
 {
     handlers_ = {
         g_signal_connect(view_, "decide-policy", G_CALLBACK(decidePolicy), this),
@@ -203,7 +196,7 @@ void PageGuard::reload()
 
 void PageGuard::processTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self)
 {
-    auto* guard = static_cast<PageGuard*>(self);
-    // The document is not loaded again by itself; the next command loads it in a new process.
-    if (guard->messagePerInterval_.allow()) showPage(view, ErrorPage::forEndedProcess(), webkit_web_view_get_uri(view));
+    // Our message each time: it is a page of ours, which cannot end the process again. The
+    // document is not loaded again by itself; the next command loads it in a new process.
+    static_cast<PageGuard*>(self)->showFailure(ErrorPage::forEndedProcess(), webkit_web_view_get_uri(view));
 }

@@ -6,7 +6,6 @@
 #include <webkit/webkit.h>
 
 #include "NavigationPolicy.h"
-#include "RateLimit.h"
 #include "ViewInput.h"
 
 // What one web view of the program does on its own behalf: where navigations may go, what a
@@ -39,7 +38,7 @@ private:
     void newWindow(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
     // Hands the address on when this is the first window of the reader's gesture.
     void openOutside(NavigationPolicy::NewWindow where, const char* address);
-    // Our page for a load of `address` that failed.
+    // Our page for a load of `address` that failed, or for the page whose process ended.
     void showFailure(const std::string& html, const char* address);
     // F5: the page again, or the address that failed.
     void reload();
@@ -49,6 +48,5 @@ private:
     OpenSeparate openSeparate_;
     ViewInput input_;
     std::string failedAddress_;
-    RateLimit messagePerInterval_;
     std::vector<gulong> handlers_;
 };
