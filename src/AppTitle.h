@@ -4,7 +4,6 @@
 // The application's title, derived from the executable's file name: the name without
 // its folder, cut at the first ".", with every letter after the first in lower case
 // (BOOK.EXE gives Book).
-class AppTitle {
-public:
-    static std::string fromExecutablePath(const std::string& path);
-};
+namespace AppTitle {
+std::string fromExecutablePath(const std::string& path);
+}  // namespace AppTitle

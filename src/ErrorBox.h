@@ -7,10 +7,9 @@ namespace Gtk { class MessageDialog; class Window; }
 
 // The standard error box: an error icon, one OK button, the application title as its title
 // and the failure's description. The program carries on while it is open.
-class ErrorBox {
-public:
-    static void show(Gtk::Window* parent, const std::string& title, const std::string& description);
-    // The boxes open now; tests read their texts.
-    static std::vector<std::string> openTexts();
-    static std::vector<std::string> openTitles();
-};
+namespace ErrorBox {
+void show(Gtk::Window* parent, const std::string& title, const std::string& description);
+// The boxes open now; tests read their texts.
+std::vector<std::string> openTexts();
+std::vector<std::string> openTitles();
+}  // namespace ErrorBox

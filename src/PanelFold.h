@@ -2,10 +2,10 @@
 
 // The right panel's fold: a fixed step a tick until the panel is narrower than the
 // threshold. Both are plain pixel counts, not scaled with the layout.
-struct PanelFold {
-    static constexpr int Step = 100;
-    static constexpr int StopBelow = 30;
+namespace PanelFold {
+inline constexpr int Step = 100;
+inline constexpr int StopBelow = 30;
 
-    static constexpr int nextWidth(int width) { return width - Step; }
-    static constexpr bool finished(int width) { return width < StopBelow; }
-};
+constexpr int nextWidth(int width) { return width - Step; }
+constexpr bool finished(int width) { return width < StopBelow; }
+}  // namespace PanelFold
