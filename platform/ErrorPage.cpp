@@ -21,6 +21,8 @@ std::string page(std::string_view title, std::string_view body)
 }
 }  // namespace
 
+// g_markup_escape_text writes the same for these five, but also turns control characters
+// into references; this part stays plain C++, built and tested without GLib.
 std::string ErrorPage::escape(std::string_view text)
 {
     std::string out;

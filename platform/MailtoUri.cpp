@@ -14,6 +14,8 @@ bool unreserved(unsigned char c)
            c == '_' || c == '~';
 }
 
+// GLib's g_uri_escape_string would give the same text; this part stays plain C++ so that it
+// is built and tested without GLib.
 std::string encode(std::string_view text, std::string_view keep)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
@@ -141,6 +143,8 @@ std::string encodeBody(std::string_view body)
 }
 }  // namespace
 
+// Unlike g_uri_unescape_string, which gives up on the whole text, a broken escape stays as
+// written; a decoded NUL is refused by the callers' checks.
 std::string decode(std::string_view text)
 {
     std::string out;
