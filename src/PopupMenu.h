@@ -2,6 +2,7 @@
 #include <functional>
 
 #include <giomm/simpleactiongroup.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/popovermenu.h>
 
 // A context menu of one item, opened with its top-left corner at a point.
@@ -21,4 +22,5 @@ private:
     Gtk::PopoverMenu popover_;
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
     Gtk::Widget* anchor_ = nullptr;
+    Glib::RefPtr<Gtk::CssProvider> style_;  // how the menu is drawn on a display without a compositor
 };

@@ -1,6 +1,7 @@
 // The context menu on every right press over the window's elements, in both views, with the
 // window active or not; left and middle presses open nothing.
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 
@@ -215,4 +216,56 @@ TEST_F(ContextMenuTest, AFailureInsideTheMenuCommandReachesTheErrorBox)
     pump(50);
 }
 
+// On a display without a compositor (as here), the menu's window is all menu: square, with no
+// shadow or rounded corners that would show black, and no taller than its item.
+TEST_F(ContextMenuTest, WithoutACompositorTheMenuIsASquareBoxTheSizeOfItsItem)
+{
+    ASSERT_FALSE(form->get_display()->is_composited());
+    const Point at = onScreen("Panel2", 100, 560);
+    clickAt(at, 3);
+    ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }, 3000));
+    pump(300);
+
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(form->popupMenu().popover().gobj()));
+    const Point origin = surfaceOrigin(surface);
+    const int width = gdk_surface_get_width(surface), height = gdk_surface_get_height(surface);
+    EXPECT_NEAR(origin.x, at.x, 1);
+    EXPECT_NEAR(origin.y, at.y, 1);
+
+    // The item: the one button in the menu.
+    Gtk::Widget* item = nullptr;
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+        if (widget.is_drawable() && std::string(G_OBJECT_TYPE_NAME(widget.gobj())) == "GtkModelButton") item = &widget;
+        for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+    };
+    walk(form->popupMenu().popover());
+    ASSERT_NE(item, nullptr);
+    graphene_rect_t bounds;  // the item's whole box, its padding included
+    ASSERT_TRUE(gtk_widget_compute_bounds(item->gobj(), GTK_WIDGET(form->popupMenu().popover().gobj()), &bounds));
+    double sx = 0, sy = 0;
+    form->popupMenu().popover().get_surface_transform(sx, sy);
+    const int left = int(bounds.origin.x + sx), top = int(bounds.origin.y + sy);
+    // Around the item, no more than the menu's own edge and padding.
+    for (const int gap : {left, top, width - left - int(bounds.size.width), height - top - int(bounds.size.height)}) {
+        EXPECT_GE(gap, 1);
+        EXPECT_LE(gap, 8);
+    }
+
+    // What the screen shows there: the menu's colours, nothing black, and its corners square,
+    // in the colour of its edge.
+    int black = 0;
+    std::vector<std::vector<Colour>> shown;
+    for (int y = 0; y < height; ++y) {
+        shown.push_back(row(origin.y + y, origin.x, origin.x + width));
+        for (const Colour& p : shown.back()) black += p.r < 40 && p.g < 40 && p.b < 40;
+    }
+    EXPECT_EQ(black, 0);
+    EXPECT_EQ(shown.front().front(), shown.front()[width / 2]);
+    EXPECT_EQ(shown.back().back(), shown.back()[width / 2]);
+    EXPECT_EQ(shown.front().back(), shown.front()[width / 2]);
+    EXPECT_EQ(shown.back().front(), shown.back()[width / 2]);
+
+    run({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }, 3000));
+}
 }  // namespace
