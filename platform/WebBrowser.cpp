@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include <gdkmm/display.h>
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
 
@@ -43,12 +44,40 @@ WebKitNetworkSession* sharedSession()
 struct WebBrowser::Thunks {
     static gboolean contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
     static gboolean queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
-    static void prewarmMap(GtkWidget*, gpointer self);
-    static void prewarmPaint(GdkFrameClock*, gpointer self);
+    static void afterPaint(GdkFrameClock*, gpointer self);
 };
 
 WebBrowser::WebBrowser() : windows_(std::make_unique<SeparateWindows>())
 {
+    mapped_ = area_.signal_map().connect([this] {
+        mapped_.disconnect();
+        clock_ = GObjectHolder<GdkFrameClock>::share(gtk_widget_get_frame_clock(GTK_WIDGET(area_.gobj())));
+        if (clock_) paintedId_ = g_signal_connect(clock_.get(), "after-paint", G_CALLBACK(Thunks::afterPaint), this);
+    });
+}
+
+void WebBrowser::Thunks::afterPaint(GdkFrameClock* clock, gpointer self)
+{
+    auto* browser = static_cast<WebBrowser*>(self);
+    g_signal_handler_disconnect(clock, std::exchange(browser->paintedId_, 0));
+    browser->afterFirstFrame();
+}
+
+void WebBrowser::afterFirstFrame()
+{
+    // The first frame goes to the display before the view takes the thread.
+    area_.get_display()->flush();
+    createView();
+    // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
+    // hidden stack page) was seen to freeze the window for half a second when shown.
+    if (pending_) load(*pending_);
+    else if (prewarm_) load("about:blank");
+    pending_.reset();
+}
+
+void WebBrowser::createView()
+{
+    if (view_) return;
     auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(), "network-session",
                               sharedSession(), nullptr);
     if (!view) throw std::runtime_error("The web view cannot be created");
@@ -64,31 +93,39 @@ WebBrowser::WebBrowser() : windows_(std::make_unique<SeparateWindows>())
     guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Book,
                                          [this](WebKitWebView* initiator) { return windows_->open(initiator); });
     printer_ = std::make_unique<WebPrinter>(view_.get());
+
+    Gtk::Widget* widget = Glib::wrap(GTK_WIDGET(view_.get()));
+    widget->set_hexpand(true);
+    widget->set_vexpand(true);
+    area_.append(*widget);
 }
 
 WebBrowser::~WebBrowser()
 {
+    mapped_.disconnect();
+    if (paintedId_) g_signal_handler_disconnect(clock_.get(), paintedId_);
+    if (!view_) return;
     g_signal_handler_disconnect(view_.get(), contextMenuId_);
     g_signal_handler_disconnect(view_.get(), tooltipId_);
-    if (prewarmMapId_) g_signal_handler_disconnect(view_.get(), prewarmMapId_);
-    if (prewarmPaintId_) g_signal_handler_disconnect(prewarmClock_.get(), prewarmPaintId_);
-}
-
-Gtk::Widget& WebBrowser::widget()
-{
-    return *Glib::wrap(GTK_WIDGET(view_.get()));
 }
 
 void WebBrowser::Navigate(const std::string& address)
 {
     if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr))
         throw BrowserError("The address is not valid: " + address, InvalidArgument);
+    if (view_) load(address);
+    else pending_ = address;
+}
+
+void WebBrowser::load(const std::string& address)
+{
     ResScheme::programLoads(view_.get(), address.c_str());
     webkit_web_view_load_uri(view_.get(), address.c_str());
 }
 
 void WebBrowser::Print(Gtk::Window& parent)
 {
+    createView();
     printer_->runDialog(parent.gobj());
 }
 
@@ -106,29 +143,8 @@ gboolean WebBrowser::Thunks::contextMenu(WebKitWebView*, WebKitContextMenu*, Web
 
 void WebBrowser::prewarm()
 {
-    // Started after the first frame: starting the process takes the user-interface thread for
-    // a while, which would hold back the window's first appearance.
-    if (!prewarmMapId_ && !prewarmPaintId_)
-        prewarmMapId_ = g_signal_connect(view_.get(), "map", G_CALLBACK(Thunks::prewarmMap), this);
-}
-
-void WebBrowser::Thunks::prewarmMap(GtkWidget* widget, gpointer self)
-{
-    auto* browser = static_cast<WebBrowser*>(self);
-    g_signal_handler_disconnect(widget, std::exchange(browser->prewarmMapId_, 0));
-    browser->prewarmClock_ = GObjectHolder<GdkFrameClock>::share(gtk_widget_get_frame_clock(widget));
-    if (browser->prewarmClock_)
-        browser->prewarmPaintId_ =
-            g_signal_connect(browser->prewarmClock_.get(), "after-paint", G_CALLBACK(Thunks::prewarmPaint), self);
-}
-
-void WebBrowser::Thunks::prewarmPaint(GdkFrameClock* clock, gpointer self)
-{
-    auto* browser = static_cast<WebBrowser*>(self);
-    g_signal_handler_disconnect(clock, std::exchange(browser->prewarmPaintId_, 0));
-    // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
-    // hidden stack page) was seen to freeze the window for half a second when shown.
-    if (!webkit_web_view_get_uri(browser->view_.get())) webkit_web_view_load_uri(browser->view_.get(), "about:blank");
+    // Once the view is made, unless a page has been asked for by then.
+    prewarm_ = true;
 }
 
 gboolean WebBrowser::Thunks::queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer)

@@ -1,7 +1,10 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <gtkmm/box.h>
 
 #include "Browser.h"
 #include "GObjectHolder.h"
@@ -15,22 +18,29 @@ class WebPrinter;
 
 // The browser area: one WebKit web view in the program's one web context, with the
 // program's documents served under res: and nothing kept between runs.
+//
+// The view, with the web context and network session, is made once the area is mapped and its
+// window has painted its first frame: making them takes the user-interface thread for a while
+// and would hold the window's first appearance back. A page asked for before then is loaded
+// once the view exists.
 class WebBrowser : public Browser {
 public:
-    // Throws std::runtime_error when the web view cannot be created.
     WebBrowser();
     ~WebBrowser() override;
     WebBrowser(const WebBrowser&) = delete;
     WebBrowser& operator=(const WebBrowser&) = delete;
 
-    Gtk::Widget& widget() override;
+    // The area; it holds the view once the view is made.
+    Gtk::Widget& widget() override { return area_; }
     void Navigate(const std::string& address) override;
+    // Makes the view first if it is not made yet; throws std::runtime_error when it cannot be.
     void Print(Gtk::Window& parent) override;
     // WebKit's own context menu is never shown.
     void onContextMenu(std::function<void()> handler) override;
     // The empty page is about:blank; it starts WebKit's web process.
     void prewarm() override;
 
+    // Null until the view is made.
     WebKitWebView* view() const { return view_.get(); }
     // The windows opened for posted forms' replies.
     SeparateWindows& separateWindows() { return *windows_; }
@@ -39,12 +49,21 @@ public:
 private:
     struct Thunks;  // the view's C signal handlers
 
+    // Throws std::runtime_error when the web view cannot be created.
+    void createView();
+    void afterFirstFrame();
+    void load(const std::string& address);
+
+    Gtk::Box area_;  // first: it holds the view until all that uses the view has gone
+    sigc::connection mapped_;
+    GObjectHolder<GdkFrameClock> clock_;
+    gulong paintedId_ = 0;
+    bool prewarm_ = false;
+    std::optional<std::string> pending_;  // the page asked for before the view was made
     GObjectHolder<WebKitWebView> view_;
     std::unique_ptr<WebPrinter> printer_;
     std::function<void()> contextMenu_;
     gulong contextMenuId_ = 0, tooltipId_ = 0;
     std::unique_ptr<SeparateWindows> windows_;
     std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
-    GObjectHolder<GdkFrameClock> prewarmClock_;
-    gulong prewarmMapId_ = 0, prewarmPaintId_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "TForm1.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/ExecutablePath.h"
+#include "platform/SoftwareRendering.h"
 
 namespace {
 std::string applicationTitle()
@@ -29,7 +30,7 @@ int main(int, char* argv[])
 {
     const std::string title = applicationTitle();
     DesktopIdentity::setProgramName(BOOK_APPLICATION_ID);
-    if (!gtk_init_check()) {
+    if (!SoftwareRendering::initToolkit()) {
         std::fprintf(stderr, "%s: cannot open the display; the book needs a graphical desktop.\n", title.c_str());
         return 1;
     }

@@ -14,6 +14,7 @@
 #include "PanelFold.h"
 #include "platform/Mailer.h"
 #include "platform/ResAddress.h"
+#include "platform/SoftwareRendering.h"
 #include "platform/WindowPlacement.h"
 
 int SavedSideWidth = 0;
@@ -86,7 +87,7 @@ void TForm1::chooseRenderer()
     // frame of panels and text, and a GL renderer would first cost its own start-up (shaders,
     // buffers) before the cover could appear. Set on the display before any surface is made;
     // a renderer the user chose with GSK_RENDERER is kept.
-    if (!Glib::getenv("GSK_RENDERER").size())
+    if (SoftwareRendering::chosen())
         g_object_set_data(G_OBJECT(get_display()->gobj()), "gsk-renderer", const_cast<char*>("cairo"));
 }
 

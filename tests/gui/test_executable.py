@@ -80,6 +80,42 @@ class ExecutableTest(unittest.TestCase):
         finally:
             book.close()
 
+    def test_the_mail_program_gets_the_environment_the_book_was_given(self):
+        # The book switches GTK's GL off for its own start only; what it starts inherits none of it.
+        CONTACT = (842 + 16 + 76, 57 + 248 + 48)
+        for given in (None, "nograbs"):
+            with self.subTest(GDK_DEBUG=given):
+                root = tempfile.mkdtemp(prefix="book-env-")
+                self.addCleanup(shutil.rmtree, root)
+                for folder in ("data/applications", "config", "system-data", "system-config"):
+                    os.makedirs(os.path.join(root, folder))
+                seen = os.path.join(root, "seen")
+                script = os.path.join(root, "record-environment")
+                with open(script, "w") as f:
+                    f.write("#!/bin/sh\nprintf '%s|' \"${GDK_DEBUG-unset}\" > '" + seen + ".part'\n"
+                            "mv '" + seen + ".part' '" + seen + "'\n")
+                os.chmod(script, 0o755)
+                with open(os.path.join(root, "data/applications/book-test-mail.desktop"), "w") as f:
+                    f.write("[Desktop Entry]\nType=Application\nName=Test mail\nNoDisplay=true\n"
+                            "MimeType=x-scheme-handler/mailto;\nExec=" + script + " %u\n")
+                with open(os.path.join(root, "config/mimeapps.list"), "w") as f:
+                    f.write("[Default Applications]\nx-scheme-handler/mailto=book-test-mail.desktop\n")
+                env = {"XDG_DATA_HOME": os.path.join(root, "data"), "XDG_CONFIG_HOME": os.path.join(root, "config"),
+                       "XDG_DATA_DIRS": os.path.join(root, "system-data"),
+                       "XDG_CONFIG_DIRS": os.path.join(root, "system-config"),
+                       "GSETTINGS_SCHEMA_DIR": "/usr/share/glib-2.0/schemas",
+                       "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(root, "no-bus")}
+                if given:
+                    env["GDK_DEBUG"] = given
+                book = harness.Book(EXECUTABLE, env=env)
+                try:
+                    book.click(*CONTACT)
+                    self.assertTrue(book.wait_until(lambda: os.path.exists(seen), 30))
+                    with open(seen) as f:
+                        self.assertEqual(f.read(), (given or os.environ.get("GDK_DEBUG", "unset")) + "|")
+                finally:
+                    book.close()
+
     def test_a_picture_that_cannot_be_decoded_ends_the_start_cleanly(self):
         # GLib lets a folder stand in for part of the embedded resources.
         folder = tempfile.mkdtemp(prefix="book-picture-")

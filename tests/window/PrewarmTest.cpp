@@ -1,7 +1,7 @@
-// The browser area's web process is started under the cover once the window is on screen,
-// and never takes the place of a page the reader has asked for.
+// The browser area's web view is made once the window has painted its first frame; it then
+// starts WebKit's web process under the cover with an empty page, and never takes the place
+// of a page the reader has asked for, even before the view existed.
 #include "WindowFixture.h"
-#include "platform/ResAddress.h"
 
 namespace {
 // Each test makes and shows its window itself, to act before the first frame.
@@ -13,37 +13,59 @@ protected:
         form.reset();
         pump(50);
     }
-    void showAndWait()
+    void showAndWaitForTheView()
     {
         form->set_visible(true);
-        ASSERT_TRUE(waitFor([&] { return form->get_mapped() && form->get_width() > 0; }));
+        ASSERT_TRUE(waitFor([&] { return form->get_mapped() && form->browser().view(); }));
+    }
+    unsigned historyLength()
+    {
+        return webkit_back_forward_list_get_length(webkit_web_view_get_back_forward_list(form->browser().view()));
     }
 };
 
-TEST_F(PrewarmTest, TheEmptyPageLoadsUnderTheCoverAfterTheFirstFrame)
+TEST_F(PrewarmTest, TheViewIsMadeAfterTheFirstFrameAndLoadsTheEmptyPageUnderTheCover)
 {
-    EXPECT_EQ(pageUrl(), "");  // nothing is loaded before the window is shown
-    showAndWait();
+    EXPECT_EQ(form->browser().view(), nullptr);
+    showAndWaitForTheView();
     ASSERT_TRUE(waitForPage("about:blank"));
     EXPECT_TRUE(form->coverShown());
     EXPECT_FALSE(form->printLinkShown());
     EXPECT_EQ(evaluate("document.body.innerText"), "");
 
     // Entering the book afterwards shows P0 from its top.
-    form->Label11Click(form->element("Label11"));
+    form->activate_action("win.enter-book");
     ASSERT_TRUE(waitForPage("/p0"));
     EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
     EXPECT_EQ(evaluate("window.scrollY"), "0");
 }
 
-TEST_F(PrewarmTest, APageAskedForBeforeTheFirstFrameIsKept)
+// A command given before the view exists is carried out once it is made, in place of the
+// empty page: the page is the only one in the view's history.
+TEST_F(PrewarmTest, ACommandGivenBeforeTheViewExistsIsCarriedOutOnceItIsMade)
 {
-    form->OpenInReadingView(ResAddress::forRunningExecutable("advert"));
-    showAndWait();
-    ASSERT_TRUE(waitForPage("/advert"));
-    pump(500);
-    const auto url = pageUrl();
-    EXPECT_EQ(url.substr(url.size() - 7), "/advert");
-    EXPECT_NE(evaluate("document.body.innerText").find("Зорелак"), std::string::npos);
+    struct Case {
+        const char* action;
+        const char* page;
+        const char* script;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"win.enter-book", "/p0", "document.title + ' ' + window.scrollY", "Мирандолия Эсталурина 0"},
+                          Case{"win.advert", "/advert", "document.body.innerText.includes('Зорелак')", "true"}}) {
+        SCOPED_TRACE(c.action);
+        form = std::make_unique<TForm1>();
+        EXPECT_TRUE(form->activate_action(c.action));
+        EXPECT_EQ(form->browser().view(), nullptr);
+        EXPECT_FALSE(form->coverShown());
+        showAndWaitForTheView();
+        ASSERT_TRUE(waitForPage(c.page));
+        pump(500);
+        const auto url = pageUrl();
+        EXPECT_EQ(url.substr(url.size() - std::string(c.page).size()), c.page);
+        EXPECT_EQ(evaluate(c.script), c.expected);
+        EXPECT_EQ(historyLength(), 1u);
+        form.reset();
+        pump(50);
+    }
 }
 }  // namespace

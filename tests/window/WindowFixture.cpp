@@ -11,6 +11,9 @@
 void WindowFixture::SetUp()
 {
     form = std::make_unique<TForm1>(commands());
+    form->set_visible(true);
+    // The web view is made once the window has painted its first frame.
+    ASSERT_TRUE(waitFor([&] { return form->get_mapped() && form->get_width() > 0 && form->browser().view(); }));
     loadChanged_ = g_signal_connect(form->browser().view(), "load-changed",
                                     G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
                                         if (event == WEBKIT_LOAD_COMMITTED)
@@ -18,8 +21,6 @@ void WindowFixture::SetUp()
                                                 webkit_web_view_get_uri(view));
                                     }),
                                     this);
-    form->set_visible(true);
-    ASSERT_TRUE(waitFor([&] { return form->get_mapped() && form->get_width() > 0; }));
     // Once the cover is on screen the browser area warms up with an empty page; the tests
     // count the loads of their own commands.
     ASSERT_TRUE(waitForPage("about:blank"));
@@ -32,7 +33,7 @@ void WindowFixture::TearDown()
     // An error box left open is modal and would take the next test's input.
     for (Gtk::Window* window : Gtk::Window::list_toplevels())
         if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window)) box->response(Gtk::ResponseType::OK);
-    if (form) g_signal_handler_disconnect(form->browser().view(), loadChanged_);
+    if (form && loadChanged_) g_signal_handler_disconnect(form->browser().view(), loadChanged_);
     form.reset();
     pump(50);
 }
@@ -210,7 +211,7 @@ std::string WindowFixture::evaluateIn(WebKitWebView* view, const std::string& sc
 
 std::string WindowFixture::pageUrl()
 {
-    const char* uri = webkit_web_view_get_uri(form->browser().view());
+    const char* uri = form->browser().view() ? webkit_web_view_get_uri(form->browser().view()) : nullptr;
     return uri ? uri : "";
 }
 
