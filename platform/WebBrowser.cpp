@@ -18,11 +18,13 @@
 namespace {
 constexpr std::uint32_t InvalidArgument = 0x80070057;
 
-// The program's one web context: res: registered before any view can load.
+// The program's one web context: res: registered before any view can load. A document
+// viewer's: the book is one page, and WebKit keeps no memory cache for it.
 WebKitWebContext* sharedContext()
 {
     static GObjectHolder<WebKitWebContext> context = [] {
         GObjectHolder<WebKitWebContext> created(webkit_web_context_new());
+        webkit_web_context_set_cache_model(created.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         ResScheme::install(created.get());
         return created;
     }();
