@@ -161,6 +161,7 @@ COVER_SAMPLE = _offset("enter", 40, 40)  # a point of the cover's own colour
 BOOK_AREA = (*_offset("WebBrowser1", 0, 0), layout.CLIENT_SIZE[0], layout.PLACES["Panel3"][1])
 ENTRY = _offset("Label11", 15, 15)   # the ">>" label on the cover
 PICTURE = _offset("Image2", 100, 90)
+CONTACT = _offset("Memo1", 76, 48)   # the advertising contact's text
 
 
 def copy_executable(executable, folder_name):

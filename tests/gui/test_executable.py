@@ -82,7 +82,6 @@ class ExecutableTest(unittest.TestCase):
 
     def test_the_mail_program_gets_the_environment_the_book_was_given(self):
         # The book switches GTK's GL off for its own start only; what it starts inherits none of it.
-        CONTACT = (842 + 16 + 76, 57 + 248 + 48)
         for given in (None, "nograbs"):
             with self.subTest(GDK_DEBUG=given):
                 root = tempfile.mkdtemp(prefix="book-env-")
@@ -109,7 +108,7 @@ class ExecutableTest(unittest.TestCase):
                     env["GDK_DEBUG"] = given
                 book = harness.Book(EXECUTABLE, env=env)
                 try:
-                    book.click(*CONTACT)
+                    book.click(*harness.CONTACT)
                     self.assertTrue(book.wait_until(lambda: os.path.exists(seen), 30))
                     with open(seen) as f:
                         self.assertEqual(f.read(), (given or os.environ.get("GDK_DEBUG", "unset")) + "|")
