@@ -4,13 +4,12 @@
 // then need not prepare OpenGL when it opens the display: on X11 it would load and set up the
 // GL stack (on a software GL, with its compiler) only to choose a visual for a renderer that is
 // not used.
-class SoftwareRendering {
-public:
-    // Whether the window is drawn with cairo: GSK_RENDERER unset, empty or "cairo".
-    static bool chosen();
+namespace SoftwareRendering {
+// Whether the window is drawn with cairo: GSK_RENDERER unset, empty or "cairo".
+bool chosen();
 
-    // gtk_init_check(), with GTK's GL support switched off when the window is drawn with cairo.
-    // The switch is in the environment only while GTK starts, so neither WebKit's processes nor
-    // the programs the book starts (the mail program, the browser) inherit it.
-    static bool initToolkit();
-};
+// gtk_init_check(), with GTK's GL support switched off when the window is drawn with cairo.
+// The switch is in the environment only while GTK starts, so neither WebKit's processes nor
+// the programs the book starts (the mail program, the browser) inherit it.
+bool initToolkit();
+}  // namespace SoftwareRendering
