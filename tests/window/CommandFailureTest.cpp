@@ -87,4 +87,25 @@ TEST_F(CommandFailureTest, TheErrorBoxShowsTheStopIconBesideTheText)
             red += p.r > 150 && p.g < 90 && p.b < 90;
     EXPECT_GT(red, icon->get_width() * icon->get_height() / 4);
 }
+// A failure inside a tick of the fold is not swallowed: it reaches the error box, and the
+// timer keeps its state, so the fold runs on.
+using TickFailureTest = WindowFixture;
+
+TEST_F(TickFailureTest, AFailingTickReachesTheErrorBoxAndTheFoldRunsOn)
+{
+    std::vector<int> widths;
+    bool failed = false;
+    // After the window's own tick handler.
+    form->timer().signal_timer().connect([&] {
+        widths.push_back(form->panel6Width());
+        if (failed) return;
+        failed = true;
+        throw std::runtime_error("The tick failed");
+    });
+    form->OpenInReadingView("about:blank");
+    ASSERT_TRUE(waitFor([] { return !ErrorBox::openTexts().empty(); }));
+    EXPECT_EQ(ErrorBox::openTexts(), std::vector<std::string>{"The tick failed."});
+    ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
+    EXPECT_EQ(widths, (std::vector<int>{85, -15}));
+}
 }  // namespace

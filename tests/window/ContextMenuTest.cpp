@@ -268,4 +268,34 @@ TEST_F(ContextMenuTest, WithoutACompositorTheMenuIsASquareBoxTheSizeOfItsItem)
     run({"xdotool", "key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }, 3000));
 }
+// The right press opens the menu and goes no further: the page in the browser area hears
+// nothing of it, neither where its listeners capture nor where they bubble; a left click,
+// which the page does get, shows they listen.
+TEST_F(ContextMenuTest, TheRightPressNeverReachesThePage)
+{
+    enterTheBook();
+    ASSERT_EQ(evaluate(R"(
+        window.seen = [];
+        for (const type of ["mousedown", "mouseup", "click", "auxclick", "contextmenu"]) {
+            window.addEventListener(type, e => seen.push("capture " + type + " " + e.button), true);
+            document.addEventListener(type, e => seen.push("bubble " + type + " " + e.button), false);
+        }
+        "listening")"), "listening");
+
+    const Point inPage = onScreen("WebBrowser1", 4, 300);  // no link there
+    clickAt(inPage, 3);
+    ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }, 3000));
+    pump(200);
+    run({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !menuMapped(); }, 3000));
+    pump(300);
+    EXPECT_EQ(evaluate("seen.join(', ')"), "");
+
+    clickAt(inPage, 1);
+    pump(300);
+    EXPECT_EQ(evaluate("seen.join(', ')"),
+              "capture mousedown 0, bubble mousedown 0, capture mouseup 0, bubble mouseup 0, "
+              "capture click 0, bubble click 0");
+}
 }  // namespace

@@ -63,14 +63,6 @@ TEST_F(NavigationTest, BackToTheCoverRestoresThePanelAndEnteringAgainLoadsP0Afre
     EXPECT_EQ(evaluate("window.scrollY"), "0");
 }
 
-TEST_F(NavigationTest, ADoubleClickOnTheEntryNavigatesOnce)
-{
-    clickAt(onScreen("Label11"), 1, 2);
-    ASSERT_TRUE(waitForPage("/p0"));
-    pump(500);
-    EXPECT_EQ(committed.size(), 1u);
-}
-
 TEST_F(NavigationTest, ThePictureOpensTheAdvertStraightFromTheCover)
 {
     click("Image2");
@@ -95,8 +87,7 @@ TEST_F(NavigationTest, BackToTheCoverBetweenTwoTicksLetsTheFoldRunOnFromTheResto
     // A command while the panel is folded runs one tick and stops.
     form->OpenInReadingView("about:blank");
     ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
-    EXPECT_EQ(widths.back(), -115);
-    EXPECT_EQ(widths.size(), 4u);
+    EXPECT_EQ(widths, (std::vector<int>{85, 85, -15, -115}));
 }
 
 TEST_F(NavigationTest, BackToTheCoverOnTheCoverChangesNothingVisible)
@@ -106,6 +97,55 @@ TEST_F(NavigationTest, BackToTheCoverOnTheCoverChangesNothingVisible)
     EXPECT_FALSE(form->printLinkShown());
     EXPECT_EQ(form->panel6Width(), 185);
     EXPECT_TRUE(committed.empty());
+}
+
+// What counts as a click, seen in the commands the window gives the browser area.
+class RecordingBrowser : public BrowserCommands {
+public:
+    void Navigate(const std::string& address) override { addresses.push_back(address); }
+    void Print(Gtk::Window&) override {}
+    std::vector<std::string> addresses;
+};
+
+class ClickTest : public WindowFixture {
+protected:
+    Browser* commands() override { return &recording; }
+    RecordingBrowser recording;
+};
+
+// Elements that stay on screen after their first click, so the second press of a
+// double-click does reach them.
+TEST_F(ClickTest, ADoubleClickRunsTheCommandOnce)
+{
+    for (const char* name : {"Image2", "Label5", "Label6"}) {
+        SCOPED_TRACE(name);
+        const auto before = recording.addresses.size();
+        clickAt(onScreen(name), 1, 2);
+        pump(500);
+        EXPECT_TRUE(form->element(name).is_drawable());
+        EXPECT_EQ(recording.addresses.size(), before + 1);
+        pump(600);  // apart from the next double-click
+    }
+}
+
+TEST_F(ClickTest, AReleaseOutsideTheElementIsNoClick)
+{
+    auto& entry = form->element("Label11");
+    const double middle = entry.get_height() / 2.0;
+    // Pressed on its last column, released two pixels to the right: off it.
+    press(onScreen(entry, entry.get_width() - 1, middle), 1);
+    moveTo(onScreen(entry, entry.get_width() + 1, middle));
+    release(1);
+    pump(300);
+    EXPECT_TRUE(recording.addresses.empty());
+    EXPECT_TRUE(form->coverShown());
+
+    // Pressed and released there on it, it is one.
+    press(onScreen(entry, entry.get_width() - 1, middle), 1);
+    release(1);
+    pump(300);
+    EXPECT_EQ(recording.addresses.size(), 1u);
+    EXPECT_FALSE(form->coverShown());
 }
 
 }  // namespace

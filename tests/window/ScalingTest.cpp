@@ -47,4 +47,23 @@ TEST_F(ScaledWindowTest, TheFoldLeavesASliverWhenScaled)
     ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
     EXPECT_EQ(widths, (std::vector<int>{128, 28}));
 }
+// Back to the cover, the panel gets the width recorded when the window was shown, which the
+// scaling made 228, not the designed 185.
+TEST_F(ScaledWindowTest, BackToTheCoverRestoresTheRecordedWidth)
+{
+    ASSERT_EQ(SavedSideWidth, 228);
+    form->OpenInReadingView("about:blank");
+    ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
+    ASSERT_EQ(form->panel6Width(), 28);
+    chooseMenuItemAt(onScreen("Panel2", 100, 500));
+    EXPECT_TRUE(form->coverShown());
+    EXPECT_EQ(form->panel6Width(), 228);
+    pump(100);
+    // On screen: the right 228 pixels are the panel, its edges aside.
+    auto& panel = form->element("Panel6");
+    ASSERT_EQ(panel.get_width(), 228);
+    const Point left = onScreen(panel, 0, 100);
+    EXPECT_EQ(countInRow(left.y, left.x + 1, left.x + 227, designed(FormLayout::Slate)), 226);
+    EXPECT_EQ(onScreen(form->client(), form->client().get_width(), 0).x - left.x, 228);
+}
 }  // namespace
