@@ -37,19 +37,17 @@ PageGuard::PageGuard(WebKitWebView* view, NavigationPolicy::View kind, OpenSepar
       openSeparate_(std::move(openSeparate)),
       input_(view, [this] { reload(); })
 {
-    handlers_ = {
-        g_signal_connect(view_, "decide-policy", G_CALLBACK(decidePolicy), this),
-        g_signal_connect(view_, "create", G_CALLBACK(create), this),
-        g_signal_connect(view_, "load-failed", G_CALLBACK(loadFailed), this),
-        g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(loadFailedWithTlsErrors), this),
-        g_signal_connect(view_, "web-process-terminated", G_CALLBACK(processTerminated), this),
+    const std::pair<const char*, GCallback> handlers[] = {
+        {"decide-policy", G_CALLBACK(decidePolicy)},
+        {"create", G_CALLBACK(create)},
+        {"load-failed", G_CALLBACK(loadFailed)},
+        {"load-failed-with-tls-errors", G_CALLBACK(loadFailedWithTlsErrors)},
+        {"web-process-terminated", G_CALLBACK(processTerminated)},
     };
+    for (const auto& [signal, handler] : handlers) handlers_.emplace_back(view_, signal, handler, this);
 }
 
-PageGuard::~PageGuard()
-{
-    for (gulong id : handlers_) g_signal_handler_disconnect(view_, id);
-}
+PageGuard::~PageGuard() = default;
 
 void PageGuard::refuseDownloads(WebKitNetworkSession* session)
 {

@@ -6,6 +6,7 @@
 #include <webkit/webkit.h>
 
 #include "NavigationPolicy.h"
+#include "SignalConnection.h"
 #include "ViewInput.h"
 
 // What one web view of the program does on its own behalf: where navigations may go, what a
@@ -48,5 +49,5 @@ private:
     OpenSeparate openSeparate_;
     ViewInput input_;
     std::string failedAddress_;
-    std::vector<gulong> handlers_;
+    std::vector<SignalConnection> handlers_;
 };

@@ -30,25 +30,23 @@ PageWindow::PageWindow(WebKitWebView* initiator, PageGuard::OpenSeparate openSep
     add_controller(shortcuts);
 
     auto title = +[](GObject*, GParamSpec*, gpointer self) { static_cast<PageWindow*>(self)->updateTitle(); };
-    handlers_ = {
-        g_signal_connect(view_.get(), "notify::title", G_CALLBACK(title), this),
-        g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(title), this),
-        // Shown once WebKit has the page under way.
-        g_signal_connect_swapped(view_.get(), "ready-to-show", G_CALLBACK(+[](gpointer self) {
-                                     static_cast<PageWindow*>(self)->present();
-                                 }),
-                                 this),
-        // The page's own window.close().
-        g_signal_connect_swapped(view_.get(), "close", G_CALLBACK(+[](gpointer self) {
-                                     static_cast<PageWindow*>(self)->close();
-                                 }),
-                                 this),
-    };
+    handlers_.emplace_back(view_.get(), "notify::title", G_CALLBACK(title), this);
+    handlers_.emplace_back(view_.get(), "notify::uri", G_CALLBACK(title), this);
+    // Shown once WebKit has the page under way.
+    handlers_.emplace_back(view_.get(), "ready-to-show", G_CALLBACK(+[](gpointer self) {
+                               static_cast<PageWindow*>(self)->present();
+                           }),
+                           this, G_CONNECT_SWAPPED);
+    // The page's own window.close().
+    handlers_.emplace_back(view_.get(), "close", G_CALLBACK(+[](gpointer self) {
+                               static_cast<PageWindow*>(self)->close();
+                           }),
+                           this, G_CONNECT_SWAPPED);
 }
 
 PageWindow::~PageWindow()
 {
-    for (gulong id : handlers_) g_signal_handler_disconnect(view_.get(), id);
+    handlers_.clear();
     guard_.reset();
     unset_child();
 }

@@ -6,6 +6,7 @@
 
 #include "GObjectHolder.h"
 #include "PageGuard.h"
+#include "SignalConnection.h"
 
 // A top-level window of the program that shows one web page in a view related to the one that
 // asked for it (so WebKit loads the request, posted fields and all), titled with the page's
@@ -24,5 +25,5 @@ private:
 
     GObjectHolder<WebKitWebView> view_;
     std::unique_ptr<PageGuard> guard_;
-    std::vector<gulong> handlers_;
+    std::vector<SignalConnection> handlers_;
 };

@@ -54,14 +54,14 @@ WebBrowser::WebBrowser() : windows_(std::make_unique<SeparateWindows>())
     mapped_ = area_.signal_map().connect([this] {
         mapped_.disconnect();
         clock_ = GObjectHolder<GdkFrameClock>::share(gtk_widget_get_frame_clock(GTK_WIDGET(area_.gobj())));
-        if (clock_) paintedId_ = g_signal_connect(clock_.get(), "after-paint", G_CALLBACK(Thunks::afterPaint), this);
+        if (clock_) painted_ = SignalConnection(clock_.get(), "after-paint", G_CALLBACK(Thunks::afterPaint), this);
     });
 }
 
-void WebBrowser::Thunks::afterPaint(GdkFrameClock* clock, gpointer self)
+void WebBrowser::Thunks::afterPaint(GdkFrameClock*, gpointer self)
 {
     auto* browser = static_cast<WebBrowser*>(self);
-    g_signal_handler_disconnect(clock, std::exchange(browser->paintedId_, 0));
+    browser->painted_.disconnect();
     browser->afterFirstFrame();
 }
 
@@ -89,9 +89,9 @@ void WebBrowser::createView()
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
 
-    contextMenuId_ = g_signal_connect(view_.get(), "context-menu", G_CALLBACK(Thunks::contextMenu), this);
+    contextMenuSignal_ = SignalConnection(view_.get(), "context-menu", G_CALLBACK(Thunks::contextMenu), this);
     // The browser area shows no hints of its own.
-    tooltipId_ = g_signal_connect(view_.get(), "query-tooltip", G_CALLBACK(Thunks::queryTooltip), this);
+    tooltipSignal_ = SignalConnection(view_.get(), "query-tooltip", G_CALLBACK(Thunks::queryTooltip), this);
     guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Book,
                                          [this](WebKitWebView* initiator) { return windows_->open(initiator); });
     printer_ = std::make_unique<WebPrinter>(view_.get());
@@ -102,14 +102,7 @@ void WebBrowser::createView()
     area_.append(*widget);
 }
 
-WebBrowser::~WebBrowser()
-{
-    mapped_.disconnect();
-    if (paintedId_) g_signal_handler_disconnect(clock_.get(), paintedId_);
-    if (!view_) return;
-    g_signal_handler_disconnect(view_.get(), contextMenuId_);
-    g_signal_handler_disconnect(view_.get(), tooltipId_);
-}
+WebBrowser::~WebBrowser() { mapped_.disconnect(); }
 
 void WebBrowser::Navigate(const std::string& address)
 {

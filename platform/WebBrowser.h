@@ -8,6 +8,7 @@
 
 #include "Browser.h"
 #include "GObjectHolder.h"
+#include "SignalConnection.h"
 
 // No WebKit header here: the window includes this one and sees only Browser.
 typedef struct _WebKitWebView WebKitWebView;
@@ -57,13 +58,13 @@ private:
     Gtk::Box area_;  // first: it holds the view until all that uses the view has gone
     sigc::connection mapped_;
     GObjectHolder<GdkFrameClock> clock_;
-    gulong paintedId_ = 0;
+    SignalConnection painted_;
     bool prewarm_ = false;
     std::optional<std::string> pending_;  // the page asked for before the view was made
     GObjectHolder<WebKitWebView> view_;
     std::unique_ptr<WebPrinter> printer_;
     std::function<void()> contextMenu_;
-    gulong contextMenuId_ = 0, tooltipId_ = 0;
+    SignalConnection contextMenuSignal_, tooltipSignal_;
     std::unique_ptr<SeparateWindows> windows_;
     std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
 };

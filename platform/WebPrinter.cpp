@@ -8,6 +8,7 @@
 
 #include "BrowserError.h"
 #include "MainLoopFailure.h"
+#include "SignalConnection.h"
 
 namespace {
 constexpr std::uint32_t Unspecified = 0x80004005;
@@ -39,15 +40,14 @@ void makePrintDialogsModal(GListModel* toplevels, guint position, guint, guint a
 struct WebPrinter::Job {
     Job(WebPrinter& owner, WebKitWebView* view) : owner(owner), operation(webkit_print_operation_new(view))
     {
-        failedId = g_signal_connect(operation.get(), "failed", G_CALLBACK(onFailed), this);
-        finishedId = g_signal_connect(operation.get(), "finished", G_CALLBACK(onFinished), this);
+        failed = SignalConnection(operation.get(), "failed", G_CALLBACK(onFailed), this);
+        finished = SignalConnection(operation.get(), "finished", G_CALLBACK(onFinished), this);
     }
-    ~Job() { disconnect(); }
 
     void disconnect()
     {
-        if (failedId) g_signal_handler_disconnect(operation.get(), std::exchange(failedId, 0));
-        if (finishedId) g_signal_handler_disconnect(operation.get(), std::exchange(finishedId, 0));
+        failed.disconnect();
+        finished.disconnect();
     }
 
     // The operation is released later, from the main loop: WebKit may still be using it
@@ -74,7 +74,7 @@ struct WebPrinter::Job {
 
     WebPrinter& owner;
     GObjectHolder<WebKitPrintOperation> operation;
-    gulong failedId = 0, finishedId = 0;
+    SignalConnection failed, finished;
     bool over = false;
     std::exception_ptr failure;
 };
@@ -98,9 +98,9 @@ void WebPrinter::runDialog(GtkWindow* parent)
     // WebKit's dialog runs a loop of its own but is not modal: made modal here, so the window
     // takes no commands while it is open.
     GListModel* toplevels = gtk_window_get_toplevels();
-    const gulong added = g_signal_connect(toplevels, "items-changed", G_CALLBACK(makePrintDialogsModal), nullptr);
+    SignalConnection added(toplevels, "items-changed", G_CALLBACK(makePrintDialogsModal), nullptr);
     const auto response = webkit_print_operation_run_dialog(job.operation.get(), parent);
-    g_signal_handler_disconnect(toplevels, added);
+    added.disconnect();
     if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) job.end();
 }
 
