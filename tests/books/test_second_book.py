@@ -89,6 +89,14 @@ def accessible_names(pid):
     return []
 
 
+def setUpModule():
+    # The session's accessibility bus and registry start on first use; on a loaded machine that
+    # can take longer than the book waits when it registers, and the book then aborts. Start
+    # them before any book does.
+    import pyatspi
+    pyatspi.Registry.getDesktop(0)
+
+
 class SecondBook(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory(prefix="second-book-")
