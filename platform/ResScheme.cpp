@@ -12,6 +12,7 @@
 #include "GObjectHolder.h"
 #include "ResRequestPolicy.h"
 #include "ResResolver.h"
+#include "ResSchemeStream.h"
 
 namespace {
 constexpr const char* DocumentFolder = BOOK_RESOURCE_PREFIX "/html/";
@@ -94,9 +95,8 @@ void ResScheme::handle(WebKitURISchemeRequest* request, gpointer)
             return;
         }
         const auto& document = std::get<ResResolver::Document>(result);
-        // The stream reads the stored bytes in place; nothing is copied or converted.
-        GObjectHolder<GInputStream> stream(g_memory_input_stream_new_from_data(
-            document.bytes.data(), static_cast<gssize>(document.bytes.size()), nullptr));
+        // The stream reads the stored bytes in place; nothing is converted.
+        GObjectHolder<GInputStream> stream(ResSchemeStream::create(document.bytes));
         webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(document.bytes.size()),
                                          std::string(ResResolver::mimeType).c_str());
     } catch (const std::exception& failure) {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "BuildSettings.h"
 #include "ExtraDocuments.h"
 #include "WebPageFixture.h"
 #include "platform/ExecutablePath.h"
@@ -271,6 +272,51 @@ TEST_F(ResSynchronousRequestTest, TheBookOpensWhileTheViewIsStillLoadingItsEmpty
         ASSERT_TRUE(waitForPage(round % 2 ? "/advert" : "/p0"));
         EXPECT_EQ(pageText().find("Документ не найден"), std::string::npos) << round;
     }
+}
+
+// The book's text 100 times over (about 7.4 MB), as a big book would be: WebKit gets all of it,
+// byte for byte, read from the document's stream a piece at a time.
+TEST_F(ResSynchronousRequestTest, ALargeDocumentIsServedWholeAndByteForByte)
+{
+    GBytes* stored = g_resources_lookup_data(BOOK_RESOURCE_PREFIX "/html/P0", G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    ASSERT_NE(stored, nullptr);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(stored, &size));
+    const std::string p0(data, size);
+    g_bytes_unref(stored);
+    const auto bodyStart = p0.find('>', p0.find("<body")) + 1;
+    const auto bodyEnd = p0.rfind("</body>");
+    ASSERT_LT(bodyStart, bodyEnd);
+    std::string large = p0.substr(0, bodyStart);
+    for (int copy = 0; copy < 100; ++copy) large += p0.substr(bodyStart, bodyEnd - bodyStart);
+    large += "<p id=\"last\">the end</p>" + p0.substr(bodyEnd);
+    ExtraDocuments::add({{"LARGE", large}});
+
+    form->OpenInReadingView(ResAddress::forRunningExecutable("large"));
+    ASSERT_TRUE(waitForPage("/large", 30000));
+    EXPECT_EQ(evaluate("document.getElementById('last').textContent"), "the end");
+    EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
+    EXPECT_EQ(evaluate("String(document.getElementsByTagName('p').length % 100)"), "1");  // 100 times the book's, and the last
+
+    struct Received {
+        bool done = false;
+        std::string bytes;
+    } received;
+    webkit_web_resource_get_data(
+        webkit_web_view_get_main_resource(form->browser().view()), nullptr,
+        +[](GObject* resource, GAsyncResult* result, gpointer data) {
+            auto* into = static_cast<Received*>(data);
+            gsize length = 0;
+            if (guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &length, nullptr)) {
+                into->bytes.assign(reinterpret_cast<const char*>(bytes), length);
+                g_free(bytes);
+            }
+            into->done = true;
+        },
+        &received);
+    ASSERT_TRUE(waitFor([&] { return received.done; }, 30000));
+    EXPECT_EQ(received.bytes.size(), large.size());
+    EXPECT_TRUE(received.bytes == large) << "the served bytes differ from the stored ones";
 }
 
 }  // namespace
