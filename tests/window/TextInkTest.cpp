@@ -43,8 +43,6 @@ void addInk(Ink& ink, int x, int y, double coverage)
     ink.mass += coverage;
 }
 
-WindowFixture::Colour colourOf(::Colour c) { return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}; }
-
 // The text drawn apart, in the font the layout table gives, at `pixelHeight`.
 class Reference {
 public:
@@ -119,7 +117,7 @@ protected:
     // The ink inside a rectangle of the screen, relative to its top-left corner.
     Ink inkOnScreen(Point origin, int width, int height, ::Colour background, ::Colour text)
     {
-        const Colour bg = colourOf(background), fg = colourOf(text);
+        const Colour bg = designed(background), fg = designed(text);
         const double dr = fg.r - bg.r, dg = fg.g - bg.g, db = fg.b - bg.b, span = dr * dr + dg * dg + db * db;
         Ink ink;
         for (int y = 0; y < height; ++y) {
