@@ -18,7 +18,8 @@ std::list<std::unique_ptr<Gtk::MessageDialog>>& boxes()
 }
 }  // namespace
 
-void ErrorBox::show(Gtk::Window* parent, const std::string& title, const std::string& description)
+void ErrorBox::show(Gtk::Window* parent, const std::string& title, const std::string& description,
+                    std::function<void()> closed)
 {
     auto box = std::make_unique<Gtk::MessageDialog>(ErrorText::forErrorBox(description), false,
                                                     Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
@@ -36,8 +37,9 @@ void ErrorBox::show(Gtk::Window* parent, const std::string& title, const std::st
     box->set_title(title);
     box->set_hide_on_close(true);
     auto* raw = box.get();
-    raw->signal_response().connect([raw](int) {
+    raw->signal_response().connect([raw, closed](int) {
         raw->hide();
+        if (closed) closed();
         // Freed after the signal has returned.
         Glib::signal_idle().connect_once([raw] {
             boxes().remove_if([raw](const auto& held) { return held.get() == raw; });

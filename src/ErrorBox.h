@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@ namespace Gtk { class MessageDialog; class Window; }
 // The standard error box: an error icon, one OK button, the application title as its title
 // and the failure's description. The program carries on while it is open.
 namespace ErrorBox {
-void show(Gtk::Window* parent, const std::string& title, const std::string& description);
+// `closed` runs once the reader has dismissed the box.
+void show(Gtk::Window* parent, const std::string& title, const std::string& description,
+          std::function<void()> closed = {});
 // The boxes open now; tests read their texts.
 std::vector<std::string> openTexts();
 std::vector<std::string> openTitles();

@@ -9,10 +9,13 @@
 
 #include "AppTitle.h"
 #include "BuildSettings.h"
+#include "ErrorBox.h"
 #include "ErrorReporter.h"
 #include "TForm1.h"
 #include "platform/DesktopIdentity.h"
+#include "platform/DisplayLoss.h"
 #include "platform/ExecutablePath.h"
+#include "platform/SandboxCheck.h"
 #include "platform/SoftwareRendering.h"
 
 namespace {
@@ -35,6 +38,7 @@ int main(int, char* argv[])
         return 1;
     }
     DesktopIdentity::setWindowClass(BOOK_APPLICATION_ID);
+    DisplayLoss::reportWith(title);
     Glib::set_application_name(title.c_str());
     auto app = Gtk::Application::create(BOOK_APPLICATION_ID, Gio::Application::Flags::NON_UNIQUE);
     std::unique_ptr<TForm1> form;
@@ -45,6 +49,15 @@ int main(int, char* argv[])
     app->signal_activate().connect([&] {
         // Found in the icons embedded under the application's resource path.
         Gtk::Window::set_default_icon_name(BOOK_APPLICATION_ID);
+        // Before the first web view: WebKit would abort the program without a word.
+        const std::string sandbox = SandboxCheck::problem(SandboxCheck::probe());
+        if (!sandbox.empty()) {
+            std::fprintf(stderr, "%s: %s\n", title.c_str(), sandbox.c_str());
+            status = 1;
+            app->hold();
+            ErrorBox::show(nullptr, title, sandbox, [&app] { app->release(); });
+            return;
+        }
         try {
             form = std::make_unique<TForm1>();
         } catch (const std::exception& failure) {

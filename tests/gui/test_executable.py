@@ -133,6 +133,56 @@ class ExecutableTest(unittest.TestCase):
         for word in ("CRITICAL", "WARNING", "Finalizing"):
             self.assertNotIn(word, result.stderr)
 
+    def test_losing_the_display_says_so_in_one_line_and_exits_with_1(self):
+        book = harness.Book(EXECUTABLE)
+        try:
+            book.x.stop()
+            self.assertEqual(book.process.wait(30), 1)
+            lines = book.standard_error().splitlines()
+            self.assertEqual(len(lines), 1, lines)
+            self.assertIn(f"the connection to the display {book.x.display} was lost", lines[0])
+        finally:
+            book.close()
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to run the book as another user")
+    def test_a_runtime_directory_of_another_user_is_named_before_webkit_would_abort(self):
+        # As after `su`: an ordinary user (nobody) whose XDG_RUNTIME_DIR belongs to root.
+        folder = tempfile.mkdtemp(prefix="book-sandbox-")
+        self.addCleanup(shutil.rmtree, folder)
+        os.chmod(folder, 0o755)
+        runtime, home = os.path.join(folder, "run"), os.path.join(folder, "home")
+        os.mkdir(runtime, 0o700)
+        os.mkdir(home, 0o700)
+        os.chown(home, 65534, 65534)
+        executable = os.path.join(folder, os.path.basename(EXECUTABLE))
+        shutil.copy2(EXECUTABLE, executable)
+        os.chmod(executable, 0o755)
+        x = harness.XServer()
+        self.addCleanup(x.stop)
+        env = dict(os.environ, DISPLAY=x.display, GDK_BACKEND="x11", GTK_A11Y="none", HOME=home,
+                   XDG_RUNTIME_DIR=runtime)
+        env.pop("WAYLAND_DISPLAY", None)
+        errors = tempfile.TemporaryFile()
+        process = subprocess.Popen(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", executable],
+                                   env=env, stdout=subprocess.DEVNULL, stderr=errors,
+                                   preexec_fn=harness.end_with_this_process)
+        try:
+            box = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Mirandolia$"],
+                                 env=env, check=True, capture_output=True, text=True, timeout=60).stdout.split()[0]
+            # The box stays until the reader dismisses it; then the program ends with 1.
+            time.sleep(1)
+            self.assertIsNone(process.poll())
+            subprocess.run([XCLOSE, box], env=env, check=True)
+            self.assertEqual(process.wait(30), 1)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        errors.seek(0)
+        said = errors.read().decode()
+        self.assertIn(f"the runtime directory {runtime} (XDG_RUNTIME_DIR) belongs to another user (uid 0)", said)
+        self.assertIn("set XDG_RUNTIME_DIR to a directory of your own", said)
+        self.assertNotIn("readPIDFromPeer", said)
+
     def test_without_a_display_it_says_so_and_exits_with_1(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         result = subprocess.run([EXECUTABLE], env=env, capture_output=True, text=True, timeout=30)
