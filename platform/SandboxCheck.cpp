@@ -19,15 +19,16 @@ std::string problem(const Facts& f)
                "this system does not let an ordinary user create user namespaces, and bwrap is not setuid root. "
                "Allow unprivileged user namespaces (sysctl user.max_user_namespaces above 0, and "
                "kernel.unprivileged_userns_clone=1 where it exists) or make bwrap setuid root.";
+    // A runtime directory that is not there is no fault: bubblewrap binds only what exists.
+    if (!f.runtimeDirExists) return {};
     const std::string where = "the runtime directory " + f.runtimeDir + " (XDG_RUNTIME_DIR) ";
     const std::string ownDirectory =
         "Start the book in your own desktop session, or set XDG_RUNTIME_DIR to a directory of your own "
         "with mode 0700.";
-    if (!f.runtimeDirExists || !f.runtimeDirIsDirectory) return start + where + "does not exist. " + ownDirectory;
     if (f.runtimeDirOwner != f.user)
         return start + where + "belongs to another user (uid " + std::to_string(f.runtimeDirOwner) +
                "), as after su or sudo. " + ownDirectory;
-    if (!f.runtimeDirWritable) return start + where + "is not writable. " + ownDirectory;
+    if (!f.runtimeDirUsable) return start + where + "cannot be entered and written by this user. " + ownDirectory;
     return {};
 }
 
@@ -72,9 +73,8 @@ Facts probe()
     struct stat dir {};
     f.runtimeDirExists = stat(f.runtimeDir.c_str(), &dir) == 0;
     if (!f.runtimeDirExists) return f;
-    f.runtimeDirIsDirectory = S_ISDIR(dir.st_mode);
     f.runtimeDirOwner = dir.st_uid;
-    f.runtimeDirWritable = access(f.runtimeDir.c_str(), W_OK | X_OK) == 0;
+    f.runtimeDirUsable = access(f.runtimeDir.c_str(), W_OK | X_OK) == 0;
     return f;
 }
 }  // namespace SandboxCheck

@@ -10,8 +10,7 @@ struct Facts {
     bool userNamespaces = true;  // an unprivileged process may make a user namespace
     std::string runtimeDir;      // where WebKit puts its sockets (XDG_RUNTIME_DIR)
     bool runtimeDirExists = true;
-    bool runtimeDirIsDirectory = true;
-    bool runtimeDirWritable = true;
+    bool runtimeDirUsable = true;  // this user may enter it and write in it
     unsigned runtimeDirOwner = 0;
     unsigned user = 0;
 };

@@ -35,10 +35,10 @@ TEST(SandboxCheck, SaysWhichConditionFailedAndWhatToDo)
         {"runtime directory of another user",
          [](Facts& f) { f.runtimeDirOwner = 0; },
          {"/run/user/1000 (XDG_RUNTIME_DIR) belongs to another user (uid 0)", "set XDG_RUNTIME_DIR"}},
-        {"no runtime directory", [](Facts& f) { f.runtimeDirExists = false; },
-         {"/run/user/1000 (XDG_RUNTIME_DIR) does not exist", "set XDG_RUNTIME_DIR"}},
-        {"runtime directory a file", [](Facts& f) { f.runtimeDirIsDirectory = false; }, {"does not exist"}},
-        {"runtime directory read-only", [](Facts& f) { f.runtimeDirWritable = false; }, {"is not writable"}},
+        // Nothing for bubblewrap to bind: WebKit copes.
+        {"no runtime directory", [](Facts& f) { f.runtimeDirExists = false; }, {}},
+        {"runtime directory closed to its owner", [](Facts& f) { f.runtimeDirUsable = false; },
+         {"cannot be entered and written", "set XDG_RUNTIME_DIR"}},
     };
     for (const auto& c : cases) {
         Facts f = fine();
