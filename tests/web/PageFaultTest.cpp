@@ -116,15 +116,8 @@ TEST_F(PageFaultTest, AKilledWebProcessLeavesTheWindowWorking)
 
     // The picture, then the cover and ">>", load their documents afresh.
     const auto loads = committed.size();
-    click("Image2");
-    ASSERT_TRUE(waitForPage("/advert"));
-    EXPECT_NE(pageText().find("Зорелак"), std::string::npos);
-    chooseMenuItemAt(onScreen("WebBrowser1"));
-    ASSERT_TRUE(form->coverShown());
-    click("Label11");
-    ASSERT_TRUE(waitFor([&] { return committed.size() >= loads + 2; }));
-    ASSERT_TRUE(waitForPage("/p0"));
-    EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
+    expectThePictureAndTheBookToLoad();
+    EXPECT_GE(committed.size(), loads + 2);
     for (pid_t pid : webProcesses())
         for (pid_t dead : victims) EXPECT_NE(pid, dead);
 }
@@ -174,14 +167,7 @@ TEST_F(PageFaultTest, EveryEndOfTheWebProcessShowsOurMessage)
     EXPECT_TRUE(ErrorBox::openTexts().empty());
 
     // The picture, then the cover and ">>", load their documents in a new process.
-    click("Image2");
-    ASSERT_TRUE(waitForPage("/advert"));
-    EXPECT_NE(pageText().find("Зорелак"), std::string::npos);
-    chooseMenuItemAt(onScreen("WebBrowser1"));
-    ASSERT_TRUE(form->coverShown());
-    click("Label11");
-    ASSERT_TRUE(waitForPage("/p0"));
-    EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
+    expectThePictureAndTheBookToLoad();
     g_signal_handler_disconnect(form->browser().view(), watch);
 }
 

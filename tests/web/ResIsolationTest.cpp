@@ -207,14 +207,7 @@ TEST_F(ResSynchronousRequestTest, FromAWebPageInTheBooksViewOrASeparateWindowGet
     ASSERT_TRUE(waitFor([&] { return windows().empty(); }));
 
     // The program's own loads still get their documents.
-    click("Image2");
-    ASSERT_TRUE(waitForPage("/advert"));
-    EXPECT_NE(pageText().find("Зорелак"), std::string::npos);
-    chooseMenuItemAt(onScreen("WebBrowser1"));
-    ASSERT_TRUE(form->coverShown());
-    click("Label11");
-    ASSERT_TRUE(waitForPage("/p0"));
-    EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
+    expectThePictureAndTheBookToLoad();
 }
 
 // A document of the book reaches another by a relative link, as chapters do.

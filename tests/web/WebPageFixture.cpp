@@ -46,3 +46,15 @@ WindowFixture::Point WebPageFixture::inPage(const std::string& selector)
 }
 
 void WebPageFixture::clickInPage(const std::string& selector, int repeat) { clickAt(inPage(selector), 1, repeat); }
+
+void WebPageFixture::expectThePictureAndTheBookToLoad()
+{
+    click("Image2");
+    ASSERT_TRUE(waitForPage("/advert"));
+    EXPECT_NE(pageText().find("Зорелак"), std::string::npos);
+    chooseMenuItemAt(onScreen("WebBrowser1"));
+    ASSERT_TRUE(form->coverShown());
+    click("Label11");
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
+}

@@ -28,4 +28,7 @@ protected:
     // screen, scrolled into view first; clicks it with the real pointer.
     Point inPage(const std::string& selector);
     void clickInPage(const std::string& selector, int repeat = 1);
+
+    // The reader's own commands load the book's documents: the picture, then "В НАЧАЛО" and ">>".
+    void expectThePictureAndTheBookToLoad();
 };
