@@ -15,6 +15,7 @@
 #include "platform/DesktopIdentity.h"
 #include "platform/DisplayLoss.h"
 #include "platform/ExecutablePath.h"
+#include "platform/PrivateHome.h"
 #include "platform/SandboxCheck.h"
 #include "platform/SoftwareRendering.h"
 
@@ -31,6 +32,7 @@ std::string applicationTitle()
 
 int main(int, char* argv[])
 {
+    const PrivateHome home;
     const std::string title = applicationTitle();
     DesktopIdentity::setProgramName(BOOK_APPLICATION_ID);
     if (!SoftwareRendering::initToolkit()) {

@@ -133,6 +133,23 @@ class ExecutableTest(unittest.TestCase):
         for word in ("CRITICAL", "WARNING", "Finalizing"):
             self.assertNotIn(word, result.stderr)
 
+    def test_without_a_usable_home_it_runs_in_a_private_one_and_leaves_nothing(self):
+        # Without a home the session bus's launcher would fail slowly, once per process.
+        temporary = tempfile.mkdtemp(prefix="book-tmp-")
+        self.addCleanup(shutil.rmtree, temporary)
+        book = harness.Book(EXECUTABLE, env={"HOME": "/nonexistent", "TMPDIR": temporary})
+        try:
+            made = [name for name in os.listdir(temporary) if name.startswith("mirandolia-home-")]
+            self.assertEqual(len(made), 1)
+            book.click(*harness.ENTRY)
+            page_when_settled(book, harness.BOOK_AREA)
+            subprocess.run([XCLOSE, book.window], env=book.env, check=True)
+            self.assertEqual(book.process.wait(10), 0)
+            self.assertNotIn("session bus", book.standard_error())
+            self.assertEqual([name for name in os.listdir(temporary) if name.startswith("mirandolia-home-")], [])
+        finally:
+            book.close()
+
     def test_losing_the_display_says_so_in_one_line_and_exits_with_1(self):
         book = harness.Book(EXECUTABLE)
         try:
