@@ -28,4 +28,16 @@ public:
     // Starts the engine's work early: once the area is mapped and its window has painted a
     // frame, an empty page is loaded, unless a page has been asked for by then.
     virtual void prewarm() = 0;
+
+    // Finding and zooming in the page on show.
+    // Every match of `text` (case ignored) is highlighted, the first is selected and scrolled
+    // into view, and `matches` is then told how many there are.
+    virtual void FindInPage(const std::string& text, std::function<void(unsigned matches)> matches) = 0;
+    // Selects the next (or previous) match, round the page's ends.
+    virtual void FindAgain(bool forward) = 0;
+    // Ends the find: the highlights go and the page stays where it is.
+    virtual void EndFind() = 0;
+    // The zoom of the pages shown, 1 = 100 %; it holds for the rest of the run.
+    virtual double ZoomLevel() const = 0;
+    virtual void SetZoomLevel(double level) = 0;
 };

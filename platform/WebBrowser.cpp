@@ -47,6 +47,8 @@ struct WebBrowser::Thunks {
     static gboolean contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
     static gboolean queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
     static void afterPaint(GdkFrameClock*, gpointer self);
+    static void findAnswer(WebKitFindController*, guint matches, gpointer self);
+    static void findFailed(WebKitFindController*, gpointer self);
 };
 
 WebBrowser::WebBrowser() : windows_(std::make_unique<SeparateWindows>())
@@ -95,6 +97,10 @@ void WebBrowser::createView()
     guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Book,
                                          [this](WebKitWebView* initiator) { return windows_->open(initiator); });
     printer_ = std::make_unique<WebPrinter>(view_.get());
+    WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
+    countedSignal_ = SignalConnection(find, "counted-matches", G_CALLBACK(Thunks::findAnswer), this);
+    failedSignal_ = SignalConnection(find, "failed-to-find-text", G_CALLBACK(Thunks::findFailed), this);
+    webkit_web_view_set_zoom_level(view_.get(), zoom_);
 
     Gtk::Widget* widget = Glib::wrap(GTK_WIDGET(view_.get()));
     widget->set_hexpand(true);
@@ -122,6 +128,53 @@ void WebBrowser::Print(Gtk::Window& parent)
 {
     createView();
     printer_->runDialog(parent.gobj());
+}
+
+namespace {
+constexpr guint FindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+}
+
+void WebBrowser::FindInPage(const std::string& text, std::function<void(unsigned matches)> matches)
+{
+    findAnswer_ = std::move(matches);
+    if (!view_) return;  // no page yet
+    WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
+    // From the top of the page, so that the match selected first is the page's first.
+    webkit_web_view_execute_editing_command(view_.get(), "Unselect");
+    webkit_find_controller_search(find, text.c_str(), FindOptions, G_MAXUINT);
+    webkit_find_controller_count_matches(find, text.c_str(), FindOptions, G_MAXUINT);
+}
+
+void WebBrowser::FindAgain(bool forward)
+{
+    if (!view_) return;
+    WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
+    if (forward)
+        webkit_find_controller_search_next(find);
+    else
+        webkit_find_controller_search_previous(find);
+}
+
+void WebBrowser::EndFind()
+{
+    findAnswer_ = nullptr;
+    if (view_) webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_.get()));
+}
+
+void WebBrowser::Thunks::findAnswer(WebKitFindController*, guint matches, gpointer self)
+{
+    auto* browser = static_cast<WebBrowser*>(self);
+    if (browser->findAnswer_) browser->findAnswer_(matches);
+}
+
+void WebBrowser::Thunks::findFailed(WebKitFindController* find, gpointer self) { findAnswer(find, 0, self); }
+
+double WebBrowser::ZoomLevel() const { return zoom_; }
+
+void WebBrowser::SetZoomLevel(double level)
+{
+    zoom_ = level;
+    if (view_) webkit_web_view_set_zoom_level(view_.get(), level);
 }
 
 void WebBrowser::onContextMenu(std::function<void()> handler)

@@ -40,6 +40,11 @@ public:
     void onContextMenu(std::function<void()> handler) override;
     // The empty page is about:blank; it starts WebKit's web process.
     void prewarm() override;
+    void FindInPage(const std::string& text, std::function<void(unsigned matches)> matches) override;
+    void FindAgain(bool forward) override;
+    void EndFind() override;
+    double ZoomLevel() const override;
+    void SetZoomLevel(double level) override;
 
     // Null until the view is made.
     WebKitWebView* view() const { return view_.get(); }
@@ -67,4 +72,7 @@ private:
     SignalConnection contextMenuSignal_, tooltipSignal_;
     std::unique_ptr<SeparateWindows> windows_;
     std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
+    std::function<void(unsigned)> findAnswer_;
+    SignalConnection countedSignal_, failedSignal_;  // on the view's find controller
+    double zoom_ = 1.0;  // kept for a view made later
 };

@@ -26,6 +26,7 @@ const ElementSpec Panel1 = {
     .background = Blue, .edge = Edge::DoubleRaised,
     .text = BOOK_TEXT_HEADER,
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
+    .role = Role::Decoration,
 };
 const ElementSpec Panel3 = {
     .name = "Panel3", .kind = ElementKind::Panel, .parent = nullptr,
@@ -33,6 +34,7 @@ const ElementSpec Panel3 = {
     .background = Blue, .edge = Edge::Raised,
     .text = BOOK_TEXT_IMPRINT,
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true, .italic = true, .underline = true},
+    .role = Role::Decoration,
 };
 const ElementSpec WebBrowser1 = {
     .name = "WebBrowser1", .kind = ElementKind::WebBrowser, .parent = nullptr,
@@ -42,6 +44,7 @@ const ElementSpec Panel6 = {
     .name = "Panel6", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {842, 57, 185, 614}, .align = Align::Right,
     .background = Slate, .edge = Edge::Raised,
+    .role = Role::Decoration,
 };
 const ElementSpec Memo1 = {
     .name = "Memo1", .kind = ElementKind::Memo, .parent = &Panel6,
@@ -51,11 +54,13 @@ const ElementSpec Memo1 = {
     .font = {.family = Verdana, .pixelHeight = 11},
     .hint = BOOK_TEXT_CONTACT_HINT, .handCursor = true,
     .action = "mail",
+    .role = Role::Button, .accessibleName = "Написать письмо о рекламе в книге: " BOOK_ADVERTISING_CONTACT_ADDRESS,
 };
 const ElementSpec Panel2 = {
     .name = "Panel2", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {0, 57, 201, 614}, .align = Align::Left,
     .background = Slate, .edge = Edge::Raised,
+    .role = Role::Decoration,
 };
 const ElementSpec Label1 = {
     .name = "Label1", .kind = ElementKind::Label, .parent = &Panel2,
@@ -90,10 +95,12 @@ const ElementSpec Image2 = {
     .bounds = {0, 144, 201, 193},
     .hint = BOOK_TEXT_PICTURE_HINT, .handCursor = true,
     .action = "advert",
+    .role = Role::Button, .accessibleName = "Реклама: Зорелак, бизнес-информация",
 };
 const ElementSpec Shape1 = {
     .name = "Shape1", .kind = ElementKind::Shape, .parent = &Panel2,
     .bounds = {0, 336, 201, 9},
+    .role = Role::Decoration,
 };
 const ElementSpec Label9 = {
     .name = "Label9", .kind = ElementKind::Label, .parent = &Panel2,
@@ -104,6 +111,7 @@ const ElementSpec Label9 = {
     .textColour = Slate,
     .hint = "Распечатать текущую статью", .handCursor = true, .visible = false, .autoSize = true,
     .action = "print",
+    .role = Role::Link, .accessibleName = "Распечатать страницу",
 };
 const ElementSpec GroupBox1 = {
     .name = "GroupBox1", .kind = ElementKind::GroupBox, .parent = &Panel2,
@@ -111,6 +119,7 @@ const ElementSpec GroupBox1 = {
     .text = BOOK_TEXT_SECTIONS_CAPTION,
     .font = {.family = Verdana, .pixelHeight = 11},
     .handCursor = true, .dragOnPress = true,
+    .role = Role::Group,
 };
 const ElementSpec Label5 = {
     .name = "Label5", .kind = ElementKind::Label, .parent = &GroupBox1,
@@ -119,6 +128,7 @@ const ElementSpec Label5 = {
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true},
     .hint = BOOK_TEXT_SECTIONS_HINT, .handCursor = true, .autoSize = true,
     .action = "news",
+    .role = Role::Link, .accessibleName = "Новости",
 };
 const ElementSpec Label6 = {
     .name = "Label6", .kind = ElementKind::Label, .parent = &GroupBox1,
@@ -127,11 +137,13 @@ const ElementSpec Label6 = {
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true},
     .hint = BOOK_TEXT_SECTIONS_HINT, .handCursor = true, .autoSize = true,
     .action = "business",
+    .role = Role::Link, .accessibleName = "Бизнес-предложения",
 };
 const ElementSpec enter = {
     .name = "enter", .kind = ElementKind::Panel, .parent = nullptr,
     .bounds = {201, 57, 641, 614}, .align = Align::Client,
     .background = Slate, .edge = Edge::Raised,
+    .role = Role::Decoration,
 };
 const ElementSpec Label8 = {
     .name = "Label8", .kind = ElementKind::Label, .parent = &enter,
@@ -140,6 +152,7 @@ const ElementSpec Label8 = {
     .text = BOOK_TEXT_COVER_LINE1,
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
     .autoSize = true,
+    .accessibleName = "Мирандолия Эсталурина",  // the whole title: its second line is Label7
 };
 const ElementSpec Label10 = {
     .name = "Label10", .kind = ElementKind::Label, .parent = &enter,
@@ -155,6 +168,7 @@ const ElementSpec Label11 = {
     .font = {.family = Verdana, .pixelHeight = 27, .bold = true},
     .hint = BOOK_TEXT_ENTER_HINT, .handCursor = true, .autoSize = true,
     .action = "enter-book",
+    .role = Role::Button, .accessibleName = "Открыть книгу",
 };
 const ElementSpec Label7 = {
     .name = "Label7", .kind = ElementKind::Label, .parent = &enter,
@@ -163,6 +177,7 @@ const ElementSpec Label7 = {
     .text = BOOK_TEXT_COVER_LINE2,
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
     .autoSize = true,
+    .role = Role::Decoration,  // read with Label8
 };
 
 std::span<const ElementSpec* const> elements()
@@ -173,6 +188,12 @@ std::span<const ElementSpec* const> elements()
         &Label10, &Label11, &Label7,
     };
     return all;
+}
+
+std::span<const ElementSpec* const> readingOrder()
+{
+    static const ElementSpec* const order[] = {&Label11, &Image2, &Label5, &Label6, &Label9, &Memo1};
+    return order;
 }
 
 const ElementSpec* find(std::string_view name)

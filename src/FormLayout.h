@@ -27,6 +27,9 @@ std::span<const ElementSpec* const> elements();
 const ElementSpec* find(std::string_view name);
 // Where the element lies in the window's client area at the designed size.
 Rect designedPlacement(const ElementSpec& spec);
+// The elements with a command in the order they are read and reached with Tab: the cover,
+// the left panel from the top, the right panel.
+std::span<const ElementSpec* const> readingOrder();
 
 inline constexpr const char* PopupMenu1Item = "В НАЧАЛО";  // N7
 inline constexpr const char* N7Action = "cover";

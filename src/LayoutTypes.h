@@ -6,6 +6,9 @@
 enum class ElementKind { Panel, Label, Memo, Picture, Shape, GroupBox, WebBrowser };
 enum class Align { None, Top, Bottom, Left, Right, Client };
 enum class Edge { None, Raised, DoubleRaised };
+// What assistive technologies are told an element is. Default: what its kind makes it (text
+// for labels and the memo, a container for panels); Decoration: not announced at all.
+enum class Role { Default, Button, Link, Group, Decoration };
 
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -42,6 +45,8 @@ struct ElementSpec {
     bool dragOnPress = false;    // a left press on the element starts a drag that drops nowhere
     // The window action a click on the element activates ("win." + this), or nullptr.
     const char* action = nullptr;
+    Role role = Role::Default;
+    const char* accessibleName = nullptr;  // nullptr: its text; the hint is its description
 };
 
 struct FormSpec {

@@ -8,6 +8,7 @@
 #include <glibmm/miscutils.h>
 #include <gtkmm/settings.h>
 
+#include "Accessibility.h"
 #include "BookTexts.h"
 #include "BuildSettings.h"
 #include "FormStyle.h"
@@ -63,12 +64,14 @@ TForm1::TForm1(Browser* commands)
     addActions();
     connectSignals();
     attachPopups();
+    attachKeyboard();
     // WebKit's web process starts under the cover, so ">>" does not wait for it.
     WebBrowser1.prewarm();
 }
 
 TForm1::~TForm1()
 {
+    keyboard_.reset();
     framePlacement_.disconnect();
     for (auto& watch : visibilityWatch_) watch.disconnect();
     Gtk::StyleContext::remove_provider_for_display(get_display(), style_);
@@ -117,8 +120,9 @@ Scaling TForm1::loadStyle()
 
 void TForm1::buildElements(const Scaling& scaling)
 {
-    // The browser area is the engine's own widget; every other element entered itself.
-    elements_[&FormLayout::WebBrowser1] = &WebBrowser1.widget();
+    // The browser area is the engine's own widget under the find bar; every other element
+    // entered itself.
+    elements_[&FormLayout::WebBrowser1] = &browserArea_;
     // In creation order: each element goes to its parent, at its place.
     for (const ElementSpec* spec : FormLayout::elements()) {
         Gtk::Widget& element = widget(*spec);
@@ -128,7 +132,10 @@ void TForm1::buildElements(const Scaling& scaling)
         element.set_visible(spec->visible);
         if (spec->handCursor) element.set_cursor("pointer");
         if (spec->hint) hints_.add(element, spec->hint);
+        Accessibility::describe(element, *spec);
+        if (spec->action) CommandElements::bind(element, std::string("win.") + spec->action);
     }
+    Accessibility::describe(client_);
 }
 
 void TForm1::loadPicture()
@@ -193,6 +200,17 @@ void TForm1::attachPopups()
     menuOpener_.attach(*this, client_);
     WebBrowser1.onContextMenu([this] { menuOpener_.openAtPointer(); });
     hints_.attach(*this, client_);
+}
+
+void TForm1::attachKeyboard()
+{
+    std::vector<KeyboardController::Stop> stops;
+    for (const ElementSpec* spec : FormLayout::readingOrder()) stops.push_back({&widget(*spec), spec->textColour});
+    keyboard_ = std::make_unique<KeyboardController>(KeyboardController::Parts{
+        .window = *this, .anchor = client_, .stops = std::move(stops), .cover = enter, .coverEntry = Label11,
+        .page = WebBrowser1.widget(), .menu = PopupMenu1, .browserArea = browserArea_, .browser = WebBrowser1,
+        .printAction = std::string("win.") + FormLayout::Label9.action,
+        .coverAction = std::string("win.") + FormLayout::N7Action});
 }
 
 ControlHost& TForm1::host(const ElementSpec* parent)

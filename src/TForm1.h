@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,15 @@
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
+#include "BrowserArea.h"
+#include "CommandElement.h"
 #include "ContextMenuOpener.h"
 #include "ControlHost.h"
 #include "Element.h"
 #include "FormLayout.h"
 #include "GroupFrame.h"
 #include "HintController.h"
+#include "KeyboardController.h"
 #include "Memo.h"
 #include "Panel.h"
 #include "Picture.h"
@@ -58,6 +62,7 @@ public:
     WebBrowser& browser() { return WebBrowser1; }
     HintController& hints() { return hints_; }
     PopupMenu& popupMenu() { return PopupMenu1; }
+    FindBar& findBar() { return browserArea_.findBar(); }
     Timer& timer() { return Timer1; }
     // The window's actions, added to the window as "win.".
     const Glib::RefPtr<Gio::SimpleActionGroup>& actions() const { return actions_; }
@@ -72,6 +77,7 @@ private:
     void addActions();
     void connectSignals();
     void attachPopups();
+    void attachKeyboard();
 
     Gtk::Widget& widget(const ElementSpec& spec) { return *elements_.at(&spec); }
     ControlHost& host(const ElementSpec* parent);
@@ -83,19 +89,21 @@ private:
     ElementIndex elements_;  // filled by the elements below as they are made
     Element<Panel> Panel1{elements_, FormLayout::Panel1}, Panel3{elements_, FormLayout::Panel3};
     WebBrowser WebBrowser1;
+    BrowserArea browserArea_{WebBrowser1.widget(), WebBrowser1};  // WebBrowser1's place: the page and the find bar
     Element<Panel> Panel6{elements_, FormLayout::Panel6};
-    Element<Memo> Memo1{elements_, FormLayout::Memo1};
+    CommandElement<Element<Memo>> Memo1{elements_, FormLayout::Memo1};
     Element<Panel> Panel2{elements_, FormLayout::Panel2};
     Element<Gtk::Label> Label1{elements_, FormLayout::Label1}, Label2{elements_, FormLayout::Label2},
         Label3{elements_, FormLayout::Label3}, Label4{elements_, FormLayout::Label4};
-    Element<Picture> Image2{elements_, FormLayout::Image2};
+    CommandElement<Element<Picture>> Image2{elements_, FormLayout::Image2};
     Element<Shape> Shape1{elements_, FormLayout::Shape1};
-    Element<Gtk::Label> Label9{elements_, FormLayout::Label9};
+    CommandElement<Element<Gtk::Label>> Label9{elements_, FormLayout::Label9};
     Element<GroupFrame> GroupBox1{elements_, FormLayout::GroupBox1};
-    Element<Gtk::Label> Label5{elements_, FormLayout::Label5}, Label6{elements_, FormLayout::Label6};
+    CommandElement<Element<Gtk::Label>> Label5{elements_, FormLayout::Label5}, Label6{elements_, FormLayout::Label6};
     Element<Panel> enter{elements_, FormLayout::enter};
-    Element<Gtk::Label> Label8{elements_, FormLayout::Label8}, Label10{elements_, FormLayout::Label10},
-        Label11{elements_, FormLayout::Label11}, Label7{elements_, FormLayout::Label7};
+    Element<Gtk::Label> Label8{elements_, FormLayout::Label8}, Label10{elements_, FormLayout::Label10};
+    CommandElement<Element<Gtk::Label>> Label11{elements_, FormLayout::Label11};
+    Element<Gtk::Label> Label7{elements_, FormLayout::Label7};
     PopupMenu PopupMenu1;
     Timer Timer1;
 
@@ -113,4 +121,5 @@ private:
     std::vector<sigc::connection> visibilityWatch_;
     bool placed_ = false;
     sigc::connection framePlacement_;
+    std::unique_ptr<KeyboardController> keyboard_;
 };

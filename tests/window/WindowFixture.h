@@ -20,6 +20,11 @@ public:
     Gtk::Widget& widget() override { throw std::logic_error("only the commands stand in"); }
     void onContextMenu(std::function<void()>) override {}
     void prewarm() override {}
+    void FindInPage(const std::string&, std::function<void(unsigned)>) override {}
+    void FindAgain(bool) override {}
+    void EndFind() override {}
+    double ZoomLevel() const override { return 1; }
+    void SetZoomLevel(double) override {}
 };
 
 // A real main window on the test program's own X server, with the means to drive it as a

@@ -1,0 +1,120 @@
+"""The window as a screen reader meets it: roles, names and descriptions of the elements with a
+command, nothing announced for the decoration, the title in reading order, and the elements'
+own action running their command."""
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
+import harness  # noqa: E402
+import pyatspi  # noqa: E402
+
+EXECUTABLE = os.environ["BOOK_EXECUTABLE"]
+CONTACT = os.environ["BOOK_CONTACT"]
+
+# role, name, description of each element with a command, in reading order
+COVER = [
+    ("push button", "Открыть книгу", "Войти"),
+    ("push button", "Реклама: Зорелак, бизнес-информация", "Узнать подробнее"),
+    ("link", "Новости", "Перейти"),
+    ("link", "Бизнес-предложения", "Перейти"),
+    ("push button", "Написать письмо о рекламе в книге: " + CONTACT, "Написать письмо"),
+]
+PRINT_LINK = ("link", "Распечатать страницу", "Распечатать текущую статью")
+
+
+def nodes(root):
+    """Every node under root in document order."""
+    found = [root]
+    for child in root:
+        if child is not None:
+            found.extend(nodes(child))
+    return found
+
+
+class ScreenReaderTest(unittest.TestCase):
+    def setUp(self):
+        self.book = harness.Book(EXECUTABLE, env={"GTK_A11Y": "atspi"})
+        self.addCleanup(self.book.close)
+        self.app = self.wait_for(self.application)
+
+    def wait_for(self, find, timeout=30):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            found = find()
+            if found:
+                return found
+            time.sleep(0.2)
+        self.fail("not found in time: " + find.__name__)
+
+    def application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.get_process_id() == self.book.process.pid:
+                return app
+        return None
+
+    def window(self):
+        return [node for node in self.app if node is not None and node.getRoleName() == "frame"][0]
+
+    def commands(self):
+        """(role, name, description) of every node that offers an "activate" action."""
+        table = []
+        for node in nodes(self.window()):
+            try:
+                action = node.queryAction()
+            except NotImplementedError:
+                continue
+            names = [action.getName(i) for i in range(action.nActions)]
+            if "activate" in names:
+                table.append((node.getRoleName(), node.name, node.description))
+        return table
+
+    def node_named(self, name):
+        return next((n for n in nodes(self.window()) if n.name == name), None)
+
+    def activate(self, node):
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        self.assertTrue(action.doAction(names.index("activate")))
+
+    def test_the_elements_with_a_command_say_what_they_are_and_do(self):
+        self.assertEqual(self.commands(), COVER)
+
+    def test_decoration_is_not_announced_and_the_title_reads_in_order(self):
+        texts = [n.name for n in nodes(self.window()) if n.getRoleName() == "label"]
+        title = [t for t in texts if t in ("Мирандолия Эсталурина", "Кервалин", '"Мирандолия ', 'Эсталурина"')]
+        # The header's caption, then the cover's title and its author.
+        self.assertEqual(title, ["Мирандолия Эсталурина", "Мирандолия Эсталурина", "Кервалин"])
+        for node in nodes(self.window()):
+            if node.getRoleName() in ("filler", "panel") and node.name != "Онлайн разделы":
+                self.assertEqual(node.name, "", node.getRoleName())
+            self.assertNotIn("gtkmm", node.name)
+
+    def test_the_entrys_action_opens_the_book_and_the_print_link_comes(self):
+        self.activate(self.node_named("Открыть книгу"))
+        self.assertTrue(self.book.wait_until(
+            lambda: self.book.grab().getpixel(harness.COVER_SAMPLE) != harness.SLATE, 30))
+        self.assertIsNone(self.node_named("Открыть книгу"))
+        commands = self.wait_for(lambda: PRINT_LINK in self.commands() and self.commands())
+        self.assertEqual(commands, [COVER[1], COVER[2], COVER[3], PRINT_LINK])
+
+    def test_the_find_bar_and_the_menu_are_announced(self):
+        self.activate(self.node_named("Открыть книгу"))
+        self.book.wait_until(lambda: self.book.grab().getpixel(harness.COVER_SAMPLE) != harness.SLATE, 30)
+        self.book.xdotool("windowfocus", "--sync", self.book.window, "key", "ctrl+f")
+        entry = self.wait_for(lambda: next((n for n in nodes(self.window())
+                                            if n.getRoleName() == "entry" and n.name == "Найти на странице"
+                                            and n.getState().contains(pyatspi.STATE_SHOWING)), None))
+        self.assertTrue(entry.getState().contains(pyatspi.STATE_FOCUSED))
+        self.book.xdotool("key", "Escape", "shift+F10")
+        item = self.wait_for(lambda: next((n for n in nodes(self.window())
+                                           if n.name == "В НАЧАЛО" and n.getState().contains(pyatspi.STATE_SHOWING)),
+                                          None))
+        self.assertEqual(item.getRoleName(), "menu item")
+        self.assertTrue(item.getState().contains(pyatspi.STATE_FOCUSED))
+
+
+if __name__ == "__main__":
+    unittest.main()
