@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "BrowserArea.h"
+
 namespace {
 GtkAccessibleRole roleOf(const ElementSpec& spec, bool container)
 {
@@ -17,8 +19,11 @@ GtkAccessibleRole roleOf(const ElementSpec& spec, bool container)
 }
 }  // namespace
 
-void Accessibility::describe(Gtk::Widget& element, const ElementSpec& spec)
+void Accessibility::describe(Gtk::Widget& widget, const ElementSpec& spec)
 {
+    // The browser area is read as its page (the find bar above it speaks for itself).
+    auto* area = spec.kind == ElementKind::WebBrowser ? dynamic_cast<BrowserArea*>(&widget) : nullptr;
+    Gtk::Widget& element = area ? area->page() : widget;
     const bool container = spec.kind == ElementKind::Panel || spec.kind == ElementKind::GroupBox;
     if (spec.role != Role::Default)
         g_object_set(element.gobj(), "accessible-role", roleOf(spec, container), nullptr);

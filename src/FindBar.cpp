@@ -13,8 +13,12 @@ FindBar::FindBar(Browser& browser) : browser_(browser)
     next_.set_icon_name("go-down-symbolic");
     next_.set_tooltip_text("Следующее совпадение");
     gtk_accessible_update_property(GTK_ACCESSIBLE(next_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Следующее совпадение", -1);
-    // The keys of the entry do what the arrows do; Tab goes from the entry to the page.
-    for (Gtk::Button* button : {&previous_, &next_}) {
+    close_.set_icon_name("window-close-symbolic");
+    close_.set_tooltip_text("Закрыть поиск");
+    close_.add_css_class("flat");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(close_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Закрыть поиск", -1);
+    // The keys of the entry do what the buttons do; Tab goes from the entry to the page.
+    for (Gtk::Button* button : {&previous_, &next_, &close_}) {
         button->set_focusable(false);
         button->set_focus_on_click(false);
     }
@@ -24,8 +28,10 @@ FindBar::FindBar(Browser& browser) : browser_(browser)
     box_.append(previous_);
     box_.append(next_);
     box_.append(count_);
+    box_.append(close_);
     set_child(box_);
-    set_show_close_button(true);
+    set_show_close_button(false);  // its own has no name a screen reader could say
+    set_visible(false);             // nor is the closed bar announced
     connect_entry(entry_);  // Escape in the entry closes the bar
 
     entry_.signal_search_changed().connect([this] { search(); });
@@ -34,6 +40,7 @@ FindBar::FindBar(Browser& browser) : browser_(browser)
     entry_.signal_previous_match().connect([this] { previous(); });
     previous_.signal_clicked().connect([this] { previous(); });
     next_.signal_clicked().connect([this] { next(); });
+    close_.signal_clicked().connect([this] { close(); });
     keys_ = Gtk::EventControllerKey::create();
     keys_->signal_key_pressed().connect(
         [this](guint key, guint, Gdk::ModifierType state) {
@@ -48,6 +55,7 @@ FindBar::FindBar(Browser& browser) : browser_(browser)
     entry_.add_controller(keys_);
     mode_ = property_search_mode_enabled().signal_changed().connect([this] {
         if (get_search_mode()) return;
+        set_visible(false);
         browser_.EndFind();
         status_.searching(true);
         showStatus();
@@ -60,6 +68,7 @@ FindBar::~FindBar() { mode_.disconnect(); }
 void FindBar::open()
 {
     const bool wasOpen = isOpen();
+    set_visible(true);
     set_search_mode(true);
     entry_.grab_focus();
     entry_.select_region(0, -1);
@@ -109,6 +118,7 @@ void FindBar::previous()
 void FindBar::showStatus()
 {
     count_.set_text(status_.text());
+    count_.set_visible(!status_.text().empty());  // an empty label would be announced by its type
     if (status_.notFound())
         entry_.add_css_class("error");
     else

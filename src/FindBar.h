@@ -39,7 +39,7 @@ private:
     Gtk::Box box_{Gtk::Orientation::HORIZONTAL, 6};
     Gtk::SearchEntry entry_;
     Gtk::Label count_;
-    Gtk::Button previous_, next_;
+    Gtk::Button previous_, next_, close_;
     Glib::RefPtr<Gtk::EventControllerKey> keys_;
     FindStatus status_;
     unsigned searches_ = 0;  // searches asked for; an answer to an older one is stale

@@ -39,6 +39,7 @@ const ElementSpec Panel3 = {
 const ElementSpec WebBrowser1 = {
     .name = "WebBrowser1", .kind = ElementKind::WebBrowser, .parent = nullptr,
     .bounds = {201, 57, 641, 614}, .align = Align::Client,
+    .accessibleName = "Страница",
 };
 const ElementSpec Panel6 = {
     .name = "Panel6", .kind = ElementKind::Panel, .parent = nullptr,
