@@ -55,7 +55,7 @@ const ElementSpec Memo1 = {
     .font = {.family = Verdana, .pixelHeight = 11},
     .hint = BOOK_TEXT_CONTACT_HINT, .handCursor = true,
     .action = "mail",
-    .role = Role::Button, .accessibleName = "Написать письмо о рекламе в книге: " BOOK_ADVERTISING_CONTACT_ADDRESS,
+    .role = Role::Button,
 };
 const ElementSpec Panel2 = {
     .name = "Panel2", .kind = ElementKind::Panel, .parent = nullptr,
@@ -96,7 +96,7 @@ const ElementSpec Image2 = {
     .bounds = {0, 144, 201, 193},
     .hint = BOOK_TEXT_PICTURE_HINT, .handCursor = true,
     .action = "advert",
-    .role = Role::Button, .accessibleName = "Реклама: Зорелак, бизнес-информация",
+    .role = Role::Button, .accessibleName = "Реклама: " BOOK_TEXT_LEFT_LINE4 ", " BOOK_TEXT_LEFT_LINE2,
 };
 const ElementSpec Shape1 = {
     .name = "Shape1", .kind = ElementKind::Shape, .parent = &Panel2,
@@ -112,7 +112,7 @@ const ElementSpec Label9 = {
     .textColour = Slate,
     .hint = "Распечатать текущую статью", .handCursor = true, .visible = false, .autoSize = true,
     .action = "print",
-    .role = Role::Link, .accessibleName = "Распечатать страницу",
+    .role = Role::Link,
 };
 const ElementSpec GroupBox1 = {
     .name = "GroupBox1", .kind = ElementKind::GroupBox, .parent = &Panel2,
@@ -129,7 +129,7 @@ const ElementSpec Label5 = {
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true},
     .hint = BOOK_TEXT_SECTIONS_HINT, .handCursor = true, .autoSize = true,
     .action = "news",
-    .role = Role::Link, .accessibleName = "Новости",
+    .role = Role::Link,
 };
 const ElementSpec Label6 = {
     .name = "Label6", .kind = ElementKind::Label, .parent = &GroupBox1,
@@ -138,7 +138,7 @@ const ElementSpec Label6 = {
     .font = {.family = Verdana, .pixelHeight = 13, .bold = true},
     .hint = BOOK_TEXT_SECTIONS_HINT, .handCursor = true, .autoSize = true,
     .action = "business",
-    .role = Role::Link, .accessibleName = "Бизнес-предложения",
+    .role = Role::Link,
 };
 const ElementSpec enter = {
     .name = "enter", .kind = ElementKind::Panel, .parent = nullptr,
@@ -153,7 +153,6 @@ const ElementSpec Label8 = {
     .text = BOOK_TEXT_COVER_LINE1,
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
     .autoSize = true,
-    .accessibleName = "Мирандолия Эсталурина",  // the whole title: its second line is Label7
 };
 const ElementSpec Label10 = {
     .name = "Label10", .kind = ElementKind::Label, .parent = &enter,
@@ -178,7 +177,7 @@ const ElementSpec Label7 = {
     .text = BOOK_TEXT_COVER_LINE2,
     .font = {.family = Verdana, .pixelHeight = 24, .bold = true},
     .autoSize = true,
-    .role = Role::Decoration,  // read with Label8
+    .readsAfter = &Label8,  // the title's second line
 };
 
 std::span<const ElementSpec* const> elements()

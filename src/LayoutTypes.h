@@ -47,6 +47,8 @@ struct ElementSpec {
     const char* action = nullptr;
     Role role = Role::Default;
     const char* accessibleName = nullptr;  // nullptr: its text; the hint is its description
+    // Read by screen readers right after that element (its sibling), wherever it lies.
+    const ElementSpec* readsAfter = nullptr;
 };
 
 struct FormSpec {

@@ -136,6 +136,9 @@ void TForm1::buildElements(const Scaling& scaling)
         if (spec->action) CommandElements::bind(element, std::string("win.") + spec->action);
     }
     Accessibility::describe(client_);
+    // Reading order among siblings that do not overlap; what is drawn stays the same.
+    for (const ElementSpec* spec : FormLayout::elements())
+        if (spec->readsAfter) widget(*spec).insert_after(*widget(*spec).get_parent(), widget(*spec->readsAfter));
 }
 
 void TForm1::loadPicture()

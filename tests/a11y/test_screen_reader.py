@@ -17,10 +17,11 @@ CONTACT = os.environ["BOOK_CONTACT"]
 # layout makes them)
 COVER = [
     ("push button", "Открыть книгу", "Войти"),
-    ("push button", "Реклама: Зорелак, бизнес-информация", "Узнать подробнее"),
-    ("link", "Новости", "Перейти"),
-    ("link", "Бизнес-предложения", "Перейти"),
-    ("push button", "Написать письмо о рекламе в книге: " + CONTACT, "Написать письмо"),
+    ("push button", 'Реклама: "Зорелак", бизнес-информация', "Узнать подробнее"),
+    ("link", "- Новости", "Перейти"),
+    ("link", "- Бизнес-предложения", "Перейти"),
+    ("push button", "По вопросам \nразмещения рекламы\nв данной электронной \nкниге\nобращаться по адресу:\n"
+     + CONTACT, "Написать письмо"),
 ]
 PRINT_LINK = ("link", "Распечатать страницу", "Распечатать текущую статью")
 
@@ -86,11 +87,14 @@ class ScreenReaderTest(unittest.TestCase):
 
     def test_decoration_is_not_announced_and_the_title_reads_in_order(self):
         texts = [n.name for n in nodes(self.window()) if n.getRoleName() == "label"]
-        title = [t for t in texts if t in ("Мирандолия Эсталурина", "Кервалин", '"Мирандолия ', 'Эсталурина"')]
-        # The header's caption, then the cover's title and its author.
-        self.assertEqual(title, ["Мирандолия Эсталурина", "Мирандолия Эсталурина", "Кервалин"])
+        title = [t for t in texts if t in ('"Мирандолия ', 'Эсталурина"', "Кервалин")]
+        # The cover's title in its two lines, then its author.
+        self.assertEqual(title, ['"Мирандолия ', 'Эсталурина"', "Кервалин"])
         for node in nodes(self.window()):
-            if node.getRoleName() in ("filler", "panel") and node.name not in ("Онлайн разделы", "Страница"):
+            # Containers say nothing; the group of sections and the page have their names, and
+            # the engine's own view inside the page names itself.
+            if node.getRoleName() in ("filler", "panel") and node.name not in ("Онлайн разделы", "Страница",
+                                                                                "WebKitWebView"):
                 self.assertEqual(node.name, "", node.getRoleName())
             self.assertNotIn("gtkmm", node.name)
 
