@@ -1,4 +1,4 @@
-#include "AddressNotice.h"
+#include "platform/AddressNotice.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "BrowserError.h"
+#include "platform/BrowserError.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "DesktopIdentity.h"
+#include "platform/DesktopIdentity.h"
 
 #include <gtk/gtk.h>
 #include <gdk/x11/gdkx.h>

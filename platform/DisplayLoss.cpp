@@ -1,4 +1,4 @@
-#include "DisplayLoss.h"
+#include "platform/DisplayLoss.h"
 
 #include <cstdio>
 #include <cstring>

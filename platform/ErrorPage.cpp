@@ -1,4 +1,4 @@
-#include "ErrorPage.h"
+#include "platform/ErrorPage.h"
 
 namespace {
 std::string page(std::string_view title, std::string_view body)

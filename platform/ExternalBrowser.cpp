@@ -1,7 +1,7 @@
-#include "ExternalBrowser.h"
+#include "platform/ExternalBrowser.h"
 
-#include "AddressNotice.h"
-#include "DesktopLauncher.h"
+#include "platform/AddressNotice.h"
+#include "platform/DesktopLauncher.h"
 
 void ExternalBrowser::open(const std::string& address)
 {

@@ -1,4 +1,4 @@
-#include "GestureAllowance.h"
+#include "platform/GestureAllowance.h"
 
 #include <cmath>
 

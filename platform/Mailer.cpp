@@ -1,8 +1,8 @@
-#include "Mailer.h"
+#include "platform/Mailer.h"
 
-#include "AddressNotice.h"
-#include "DesktopLauncher.h"
-#include "MailtoUri.h"
+#include "platform/AddressNotice.h"
+#include "platform/DesktopLauncher.h"
+#include "platform/MailtoUri.h"
 
 namespace {
 void launch(const std::string& uri, const std::string& recipients, const std::string& subject)

@@ -1,8 +1,8 @@
-#include "MailtoUri.h"
+#include "platform/MailtoUri.h"
 
 #include <algorithm>
 
-#include "AsciiText.h"
+#include "platform/AsciiText.h"
 
 namespace MailtoUri {
 namespace {

@@ -1,4 +1,4 @@
-#include "MainLoopFailure.h"
+#include "platform/MainLoopFailure.h"
 
 #include <glibmm/main.h>
 

@@ -1,6 +1,6 @@
-#include "NavigationPolicy.h"
+#include "platform/NavigationPolicy.h"
 
-#include "AsciiText.h"
+#include "platform/AsciiText.h"
 
 namespace NavigationPolicy {
 namespace {

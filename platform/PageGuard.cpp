@@ -1,14 +1,14 @@
-#include "PageGuard.h"
+#include "platform/PageGuard.h"
 
 #include <exception>
 #include <string_view>
 
 #include <glibmm/main.h>
 
-#include "ErrorPage.h"
-#include "ExternalBrowser.h"
-#include "MainLoopFailure.h"
-#include "Mailer.h"
+#include "platform/ErrorPage.h"
+#include "platform/ExternalBrowser.h"
+#include "platform/MainLoopFailure.h"
+#include "platform/Mailer.h"
 
 namespace {
 std::string_view text(const char* value) { return value ? value : ""; }

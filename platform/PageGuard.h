@@ -5,9 +5,9 @@
 
 #include <webkit/webkit.h>
 
-#include "NavigationPolicy.h"
-#include "SignalConnection.h"
-#include "ViewInput.h"
+#include "platform/NavigationPolicy.h"
+#include "platform/SignalConnection.h"
+#include "platform/ViewInput.h"
 
 // What one web view of the program does on its own behalf: where navigations may go, what a
 // request for a new window opens, our error pages in place of WebKit's, and the message shown

@@ -1,4 +1,4 @@
-#include "PageWindow.h"
+#include "platform/PageWindow.h"
 
 #include <stdexcept>
 

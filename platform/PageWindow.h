@@ -4,9 +4,9 @@
 #include <gtkmm/window.h>
 #include <webkit/webkit.h>
 
-#include "GObjectHolder.h"
-#include "PageGuard.h"
-#include "SignalConnection.h"
+#include "platform/GObjectHolder.h"
+#include "platform/PageGuard.h"
+#include "platform/SignalConnection.h"
 
 // A top-level window of the program that shows one web page in a view related to the one that
 // asked for it (so WebKit loads the request, posted fields and all), titled with the page's

@@ -1,4 +1,4 @@
-#include "ResScheme.h"
+#include "platform/ResScheme.h"
 
 #include <atomic>
 #include <map>
@@ -8,11 +8,11 @@
 #include <gio/gio.h>
 
 #include "BuildSettings.h"
-#include "ExecutablePath.h"
-#include "GObjectHolder.h"
-#include "ResRequestPolicy.h"
-#include "ResResolver.h"
-#include "ResSchemeStream.h"
+#include "platform/ExecutablePath.h"
+#include "platform/GObjectHolder.h"
+#include "platform/ResRequestPolicy.h"
+#include "platform/ResResolver.h"
+#include "platform/ResSchemeStream.h"
 
 namespace {
 constexpr const char* DocumentFolder = BOOK_RESOURCE_PREFIX "/html/";

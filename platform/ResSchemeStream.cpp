@@ -1,4 +1,4 @@
-#include "ResSchemeStream.h"
+#include "platform/ResSchemeStream.h"
 
 #include <algorithm>
 #include <cstring>

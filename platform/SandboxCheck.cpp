@@ -1,4 +1,4 @@
-#include "SandboxCheck.h"
+#include "platform/SandboxCheck.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
-#include "SeparateWindows.h"
+#include "platform/SeparateWindows.h"
 
 #include <glibmm/main.h>
 
-#include "PageWindow.h"
+#include "platform/PageWindow.h"
 
 SeparateWindows::SeparateWindows() = default;
 

@@ -1,4 +1,4 @@
-#include "SignalConnection.h"
+#include "platform/SignalConnection.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "SoftwareRendering.h"
+#include "platform/SoftwareRendering.h"
 
 #include <cstring>
 #include <optional>

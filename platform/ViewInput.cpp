@@ -1,4 +1,4 @@
-#include "ViewInput.h"
+#include "platform/ViewInput.h"
 
 ViewInput::ViewInput(WebKitWebView* view, std::function<void()> reload)
     : view_(view), reload_(std::move(reload)), controller_(gtk_event_controller_legacy_new())

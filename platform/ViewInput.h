@@ -3,7 +3,7 @@
 
 #include <webkit/webkit.h>
 
-#include "GestureAllowance.h"
+#include "platform/GestureAllowance.h"
 
 // What the reader does in one web view, seen before the page sees it: each click or key press
 // allows the page one new window, and F5 loads the page again.

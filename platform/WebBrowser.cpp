@@ -1,4 +1,4 @@
-#include "WebBrowser.h"
+#include "platform/WebBrowser.h"
 
 #include <stdexcept>
 #include <utility>
@@ -9,11 +9,11 @@
 
 #include <webkit/webkit.h>
 
-#include "BrowserError.h"
-#include "PageGuard.h"
-#include "ResScheme.h"
-#include "SeparateWindows.h"
-#include "WebPrinter.h"
+#include "platform/BrowserError.h"
+#include "platform/PageGuard.h"
+#include "platform/ResScheme.h"
+#include "platform/SeparateWindows.h"
+#include "platform/WebPrinter.h"
 
 namespace {
 constexpr std::uint32_t InvalidArgument = 0x80070057;

@@ -6,9 +6,9 @@
 
 #include <gtkmm/box.h>
 
-#include "Browser.h"
-#include "GObjectHolder.h"
-#include "SignalConnection.h"
+#include "platform/Browser.h"
+#include "platform/GObjectHolder.h"
+#include "platform/SignalConnection.h"
 
 // No WebKit header here: the window includes this one and sees only Browser.
 typedef struct _WebKitWebView WebKitWebView;

@@ -1,4 +1,4 @@
-#include "WebPrinter.h"
+#include "platform/WebPrinter.h"
 
 #include <cstdint>
 #include <utility>
@@ -6,9 +6,9 @@
 #include <glibmm/main.h>
 #include <gtk/gtkunixprint.h>
 
-#include "BrowserError.h"
-#include "MainLoopFailure.h"
-#include "SignalConnection.h"
+#include "platform/BrowserError.h"
+#include "platform/MainLoopFailure.h"
+#include "platform/SignalConnection.h"
 
 namespace {
 constexpr std::uint32_t Unspecified = 0x80004005;

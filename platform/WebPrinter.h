@@ -8,7 +8,7 @@
 #include <sigc++/connection.h>
 #include <webkit/webkit.h>
 
-#include "GObjectHolder.h"
+#include "platform/GObjectHolder.h"
 
 // Prints the page on show in one web view through WebKit's print operation, so only the
 // document is printed. A print ends after the call that started it: a failure WebKit reports

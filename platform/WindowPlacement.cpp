@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,7 +11,7 @@
 #include <gdk/x11/gdkx.h>
 #include <X11/Xatom.h>
 
-#include "WindowPlacementGeometry.h"
+#include "platform/WindowPlacementGeometry.h"
 
 namespace {
 using WindowPlacementGeometry::Area;

@@ -1,4 +1,4 @@
-#include "WindowPlacementGeometry.h"
+#include "platform/WindowPlacementGeometry.h"
 
 #include <algorithm>
 

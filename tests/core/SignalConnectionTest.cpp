@@ -2,8 +2,8 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include "GObjectHolder.h"
-#include "SignalConnection.h"
+#include "platform/GObjectHolder.h"
+#include "platform/SignalConnection.h"
 
 namespace {
 void count(GSimpleAction*, GVariant*, gpointer calls) { ++*static_cast<int*>(calls); }
