@@ -10,11 +10,8 @@
 #include <sys/stat.h>
 
 #include <glib.h>
-#include <gtest/gtest.h>
-#include <gtkmm/application.h>
 
-#include "ErrorReporter.h"
-#include "XvfbServer.h"
+#include "GuiTestRun.h"
 
 namespace {
 [[maybe_unused]] void writeFile(const std::string& path, const std::string& text)
@@ -25,53 +22,40 @@ namespace {
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-
-    char* made = g_dir_make_tmp("book-mail-XXXXXX", nullptr);
-    if (!made) return 2;
-    const std::string root = made;
-    g_free(made);
-    for (const char* folder : {"data", "data/applications", "config", "system-data", "system-config", "cache"})
-        g_mkdir_with_parents((root + "/" + folder).c_str(), 0700);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (root + "/system-data").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (root + "/system-config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-    // The system's folders are out of sight, so the settings schemas are named directly.
-    setenv("GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas", 1);
-    // No session bus: nothing is started on one for the launch.
-    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/no-bus").c_str(), 1);
-    const std::string requests = root + "/requests";
-    setenv("BOOK_TEST_MAIL_REQUESTS", requests.c_str(), 1);
+    std::string root;
+    const auto prepare = [&root] {
+        char* made = g_dir_make_tmp("book-mail-XXXXXX", nullptr);
+        if (!made) return false;
+        root = made;
+        g_free(made);
+        for (const char* folder : {"data", "data/applications", "config", "system-data", "system-config", "cache"})
+            g_mkdir_with_parents((root + "/" + folder).c_str(), 0700);
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (root + "/system-data").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (root + "/system-config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+        // The system's folders are out of sight, so the settings schemas are named directly.
+        setenv("GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas", 1);
+        // No session bus: nothing is started on one for the launch.
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/no-bus").c_str(), 1);
+        const std::string requests = root + "/requests";
+        setenv("BOOK_TEST_MAIL_REQUESTS", requests.c_str(), 1);
 #if BOOK_FAKE_MAIL_HANDLER
-    const std::string script = root + "/record-mail";
-    writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + requests + "'\n");
-    chmod(script.c_str(), 0755);
-    writeFile(root + "/data/applications/book-test-mail.desktop",
-              "[Desktop Entry]\nType=Application\nName=Test mail\nNoDisplay=true\nTerminal=false\n"
-              "MimeType=x-scheme-handler/mailto;\nExec=" + script + " %u\n");
-    writeFile(root + "/config/mimeapps.list",
-              "[Default Applications]\nx-scheme-handler/mailto=book-test-mail.desktop\n");
+        const std::string script = root + "/record-mail";
+        writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + requests + "'\n");
+        chmod(script.c_str(), 0755);
+        writeFile(root + "/data/applications/book-test-mail.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Test mail\nNoDisplay=true\nTerminal=false\n"
+                  "MimeType=x-scheme-handler/mailto;\nExec=" + script + " %u\n");
+        writeFile(root + "/config/mimeapps.list",
+                  "[Default Applications]\nx-scheme-handler/mailto=book-test-mail.desktop\n");
 #endif
-
-    int result = 2;
-    {
-        XvfbServer server;
-        setenv("GDK_BACKEND", "x11", 1);
-        setenv("GTK_A11Y", "none", 1);
-        if (gtk_init_check()) {
-            auto app = Gtk::Application::create("example.veldorin.MirandoliaMailTests",
-                                                Gio::Application::Flags::NON_UNIQUE);
-            ErrorReporter::install("Tests", [] { return nullptr; });
-            result = RUN_ALL_TESTS();
-        }
-        std::fflush(nullptr);
-        server.stop();
-    }
-    const std::string remove = "rm -rf '" + root + "'";
-    if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", root.c_str());
-    // Leave before the toolkit notices its display going away (it would exit with 1).
-    std::_Exit(result);
+        return true;
+    };
+    const auto cleanUp = [&root] {
+        const std::string remove = "rm -rf '" + root + "'";
+        if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", root.c_str());
+    };
+    runGuiTests(argc, argv, "example.veldorin.MirandoliaMailTests", prepare, cleanUp);
 }
