@@ -148,6 +148,7 @@ class Book:
             self.wm.kill()
             self.wm.wait(10)
         self.x.stop()
+        self.errors.close()
 
 
 def _offset(name, x, y):
