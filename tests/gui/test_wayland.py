@@ -1,5 +1,5 @@
 """The book on Wayland: under weston's headless compositor it comes up at its designed size
-with the cover's labels in their places (read from the accessibility tree; the headless
+with the cover's texts in their places (read from the accessibility tree; the headless
 compositor takes no screenshots here)."""
 import os
 import subprocess
@@ -40,12 +40,12 @@ class WaylandTest(unittest.TestCase):
             if line.startswith("label "):
                 name, x, y = line[6:].rsplit(" ", 2)
                 labels[eval(name)] = (int(x), int(y))  # noqa: S307 - our own repr
-        # The cover's entry and author, at their offsets from the cover and from each other
+        # The cover's title and author at their offsets from the cover and from each other
         # (the window's own title bar lies above the client area on Wayland).
-        entry, author = labels[">>"], labels["Кервалин"]
-        self.assertEqual(entry[0], 201 + 272)
+        title, author = labels['"Мирандолия '], labels["Кервалин"]
+        self.assertEqual(title[0], 201 + 48)
         self.assertEqual(author[0], 201 + 192)
-        self.assertEqual(entry[1] - author[1], 352 - 280)
+        self.assertEqual(author[1] - title[1], 280 - 184)
 
 
 if __name__ == "__main__":
