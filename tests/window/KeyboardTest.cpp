@@ -1,6 +1,8 @@
 // The window without a mouse: Tab through the elements and into the page, Return and Space,
 // the context menu from the keyboard, the shortcuts, find in the page and zoom; and the focus
 // ring, which only the keyboard brings up.
+#include <cstdio>
+
 #include <glibmm/main.h>
 
 #include "FormLayout.h"
@@ -46,10 +48,19 @@ protected:
         run(argv);
         pump(150);
     }
-    void type(const std::string& text)
+    // Types into the find bar. xdotool types letters beyond the keyboard's own by remapping a
+    // key, and under load the first of them is now and then lost before the remapping is in
+    // place; as a reader would, type the text again then.
+    void typeInFindBar(const std::string& text)
     {
-        run({"xdotool", "type", "--delay", "80", text});
-        pump(150);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            run({"xdotool", "type", "--delay", "80", text});
+            if (waitFor([&] { return std::string(form->findBar().entry().get_text()) == text; }, 2000)) return;
+            std::fprintf(stderr, "typed \"%s\", the entry holds \"%s\"; typing again\n", text.c_str(),
+                         form->findBar().entry().get_text().c_str());
+            keys({"ctrl+a", "BackSpace"});
+        }
+        FAIL() << "the find bar does not hold " << text;
     }
 
     // The name of the element with the keyboard focus: "WebBrowser1" anywhere in the page.
@@ -228,14 +239,13 @@ TEST_F(KeyboardTest, FindCountsACyrillicWordAndScrollsToIt)
     ASSERT_GT(expected, 1);
     keys({"ctrl+f"});
     ASSERT_TRUE(form->findBar().isOpen());
-    type("Статистик");  // capitalised: case is ignored
+    typeInFindBar("Статистик");  // capitalised: case is ignored
     ASSERT_TRUE(waitFor([&] { return form->findBar().status().matches() > 0; }));
     EXPECT_EQ(form->findBar().status().matches(), static_cast<unsigned>(expected));
     EXPECT_EQ(form->findBar().status().text(), "1 из " + std::to_string(expected));
     // The first match is selected and on screen.
     const std::string selection = "window.getSelection().rangeCount ? window.getSelection().getRangeAt(0)";
-    EXPECT_TRUE(waitFor([&] { return evaluate("window.getSelection().toString().toLowerCase()") == word; }))
-        << evaluate("window.getSelection().toString()");
+    EXPECT_TRUE(waitFor([&] { return evaluate("window.getSelection().toString().toLowerCase()") == word; }));
     EXPECT_GT(number("window.scrollY"), 0);
     const double top = number(selection + ".getBoundingClientRect().top : -1");
     EXPECT_GE(top, 0);
@@ -263,7 +273,7 @@ TEST_F(KeyboardTest, FindSaysWhenThereIsNoMatch)
 {
     enterWithTheKeyboard();
     keys({"ctrl+f"});
-    type("Щъщъ");
+    typeInFindBar("Щъщъ");
     EXPECT_TRUE(waitFor([&] { return form->findBar().status().notFound(); }));
     EXPECT_EQ(form->findBar().status().text(), "Не найдено");
 }
