@@ -32,12 +32,12 @@ public:
     // Finding and zooming in the page on show.
     // Every match of `text` (case ignored) is highlighted, the first is selected and scrolled
     // into view, and `matches` is then told how many there are.
-    virtual void FindInPage(const std::string& text, std::function<void(unsigned matches)> matches) = 0;
+    virtual void findInPage(const std::string& text, std::function<void(unsigned matches)> matches) = 0;
     // Selects the next (or previous) match, round the page's ends.
-    virtual void FindAgain(bool forward) = 0;
+    virtual void findAgain(bool forward) = 0;
     // Ends the find: the highlights go and the page stays where it is.
-    virtual void EndFind() = 0;
+    virtual void endFind() = 0;
     // The zoom of the pages shown, 1 = 100 %; it holds for the rest of the run.
-    virtual double ZoomLevel() const = 0;
-    virtual void SetZoomLevel(double level) = 0;
+    virtual double zoomLevel() const = 0;
+    virtual void setZoomLevel(double level) = 0;
 };

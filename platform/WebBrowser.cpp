@@ -134,7 +134,7 @@ namespace {
 constexpr guint FindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 }
 
-void WebBrowser::FindInPage(const std::string& text, std::function<void(unsigned matches)> matches)
+void WebBrowser::findInPage(const std::string& text, std::function<void(unsigned matches)> matches)
 {
     findAnswer_ = std::move(matches);
     if (!view_) return;  // no page yet
@@ -145,7 +145,7 @@ void WebBrowser::FindInPage(const std::string& text, std::function<void(unsigned
     webkit_find_controller_count_matches(find, text.c_str(), FindOptions, G_MAXUINT);
 }
 
-void WebBrowser::FindAgain(bool forward)
+void WebBrowser::findAgain(bool forward)
 {
     if (!view_) return;
     WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
@@ -155,7 +155,7 @@ void WebBrowser::FindAgain(bool forward)
         webkit_find_controller_search_previous(find);
 }
 
-void WebBrowser::EndFind()
+void WebBrowser::endFind()
 {
     findAnswer_ = nullptr;
     if (view_) webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_.get()));
@@ -169,9 +169,9 @@ void WebBrowser::Thunks::findAnswer(WebKitFindController*, guint matches, gpoint
 
 void WebBrowser::Thunks::findFailed(WebKitFindController* find, gpointer self) { findAnswer(find, 0, self); }
 
-double WebBrowser::ZoomLevel() const { return zoom_; }
+double WebBrowser::zoomLevel() const { return zoom_; }
 
-void WebBrowser::SetZoomLevel(double level)
+void WebBrowser::setZoomLevel(double level)
 {
     zoom_ = level;
     if (view_) webkit_web_view_set_zoom_level(view_.get(), level);

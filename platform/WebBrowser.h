@@ -40,11 +40,11 @@ public:
     void onContextMenu(std::function<void()> handler) override;
     // The empty page is about:blank; it starts WebKit's web process.
     void prewarm() override;
-    void FindInPage(const std::string& text, std::function<void(unsigned matches)> matches) override;
-    void FindAgain(bool forward) override;
-    void EndFind() override;
-    double ZoomLevel() const override;
-    void SetZoomLevel(double level) override;
+    void findInPage(const std::string& text, std::function<void(unsigned matches)> matches) override;
+    void findAgain(bool forward) override;
+    void endFind() override;
+    double zoomLevel() const override;
+    void setZoomLevel(double level) override;
 
     // Null until the view is made.
     WebKitWebView* view() const { return view_.get(); }

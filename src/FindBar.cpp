@@ -56,7 +56,7 @@ FindBar::FindBar(Browser& browser) : browser_(browser)
     mode_ = property_search_mode_enabled().signal_changed().connect([this] {
         if (get_search_mode()) return;
         set_visible(false);
-        browser_.EndFind();
+        browser_.endFind();
         status_.searching(true);
         showStatus();
         closed_.emit();
@@ -85,10 +85,10 @@ void FindBar::search()
     showStatus();
     const unsigned search = ++searches_;
     if (text.empty()) {
-        browser_.EndFind();
+        browser_.endFind();
         return;
     }
-    browser_.FindInPage(text, [this, search](unsigned matches) {
+    browser_.findInPage(text, [this, search](unsigned matches) {
         if (search == searches_) answer(matches);
     });
 }
@@ -102,7 +102,7 @@ void FindBar::answer(unsigned matches)
 void FindBar::next()
 {
     if (!status_.matches()) return;
-    browser_.FindAgain(true);
+    browser_.findAgain(true);
     status_.next();
     showStatus();
 }
@@ -110,7 +110,7 @@ void FindBar::next()
 void FindBar::previous()
 {
     if (!status_.matches()) return;
-    browser_.FindAgain(false);
+    browser_.findAgain(false);
     status_.previous();
     showStatus();
 }

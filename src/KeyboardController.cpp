@@ -141,8 +141,8 @@ void KeyboardController::addShortcuts()
     add(GDK_KEY_g, ctrl, callback(findNext(true)));
     add(GDK_KEY_G, ctrl | shift, callback(findNext(false)));
 
-    auto larger = callback([this] { zoom(ZoomSteps::larger(parts_.browser.ZoomLevel())); return true; });
-    auto smaller = callback([this] { zoom(ZoomSteps::smaller(parts_.browser.ZoomLevel())); return true; });
+    auto larger = callback([this] { zoom(ZoomSteps::larger(parts_.browser.zoomLevel())); return true; });
+    auto smaller = callback([this] { zoom(ZoomSteps::smaller(parts_.browser.zoomLevel())); return true; });
     auto reset = callback([this] { zoom(ZoomSteps::Default); return true; });
     for (guint key : {GDK_KEY_plus, GDK_KEY_equal, GDK_KEY_KP_Add}) add(key, ctrl, larger);
     add(GDK_KEY_plus, ctrl | shift, larger);  // "+" is a shifted key on most layouts
@@ -241,12 +241,12 @@ void KeyboardController::focusPage(bool forward)
     parts_.page.child_focus(forward ? Gtk::DirectionType::TAB_FORWARD : Gtk::DirectionType::TAB_BACKWARD);
 }
 
-void KeyboardController::zoom(double level) { parts_.browser.SetZoomLevel(level); }
+void KeyboardController::zoom(double level) { parts_.browser.setZoomLevel(level); }
 
 bool KeyboardController::onScroll(double dy)
 {
     if (!held(scroll_->get_current_event_state(), Gdk::ModifierType::CONTROL_MASK) || dy == 0) return false;
-    const double level = parts_.browser.ZoomLevel();
+    const double level = parts_.browser.zoomLevel();
     zoom(dy < 0 ? ZoomSteps::larger(level) : ZoomSteps::smaller(level));
     return true;
 }

@@ -20,11 +20,11 @@ public:
     Gtk::Widget& widget() override { throw std::logic_error("only the commands stand in"); }
     void onContextMenu(std::function<void()>) override {}
     void prewarm() override {}
-    void FindInPage(const std::string&, std::function<void(unsigned)>) override {}
-    void FindAgain(bool) override {}
-    void EndFind() override {}
-    double ZoomLevel() const override { return 1; }
-    void SetZoomLevel(double) override {}
+    void findInPage(const std::string&, std::function<void(unsigned)>) override {}
+    void findAgain(bool) override {}
+    void endFind() override {}
+    double zoomLevel() const override { return 1; }
+    void setZoomLevel(double) override {}
 };
 
 // A real main window on the test program's own X server, with the means to drive it as a
