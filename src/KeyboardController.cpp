@@ -66,14 +66,9 @@ KeyboardController::KeyboardController(Parts parts) : parts_(std::move(parts))
     window.add_controller(pointer_);
 
     parts_.browserArea.onLeavingPage = [this](bool forward) {
-        // The page hands back a Tab it took itself, and then passes the same key on to the
+        // The page leaves on a Tab it was given, and may then pass that same key on to the
         // window as one it did not use: that one must not move the focus again.
-        tabTakenByPage_ = true;
-        tabTaken_.disconnect();
-        tabTaken_ = Glib::signal_idle().connect([this] {
-            tabTakenByPage_ = false;
-            return false;
-        });
+        tabThatLeftPage_ = tabGivenToPage_;
         return moveFrom(static_cast<int>(stops().size()) - 1, forward);
     };
     coverWatch_ = parts_.cover.property_visible().signal_changed().connect([this] { coverChanged(); });
@@ -101,7 +96,6 @@ KeyboardController::~KeyboardController()
     parts_.browserArea.onLeavingPage = nullptr;
     coverWatch_.disconnect();
     menuClosed_.disconnect();
-    tabTaken_.disconnect();
     findClosed_.disconnect();
     initialFocus_.disconnect();
     Gtk::StyleContext::remove_provider_for_display(parts_.window.get_display(), style_);
@@ -171,8 +165,13 @@ bool KeyboardController::onKey(guint key, Gdk::ModifierType state)
         openMenu();
         return true;
     }
-    if ((key == GDK_KEY_Tab || key == GDK_KEY_ISO_Left_Tab || key == GDK_KEY_KP_Tab) && !ctrlOrAlt)
-        return std::exchange(tabTakenByPage_, false) || moveFocus(key != GDK_KEY_ISO_Left_Tab && !held(state, Gdk::ModifierType::SHIFT_MASK));
+    if ((key == GDK_KEY_Tab || key == GDK_KEY_ISO_Left_Tab || key == GDK_KEY_KP_Tab) && !ctrlOrAlt) {
+        const guint32 time = keys_->get_current_event_time();
+        if (time && time == tabThatLeftPage_) return true;  // already used to leave the page
+        Gtk::Widget* focus = parts_.window.get_focus();
+        if (focus && inside(focus, parts_.page)) tabGivenToPage_ = time;
+        return moveFocus(key != GDK_KEY_ISO_Left_Tab && !held(state, Gdk::ModifierType::SHIFT_MASK));
+    }
     return false;
 }
 

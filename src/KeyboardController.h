@@ -63,6 +63,6 @@ private:
     Glib::RefPtr<Gtk::EventControllerLegacy> pointer_;
     Glib::RefPtr<Gtk::CssProvider> style_;
     Gtk::Widget* focusBeforeMenu_ = nullptr;
-    bool tabTakenByPage_ = false;
-    sigc::connection coverWatch_, menuClosed_, tabTaken_, findClosed_, initialFocus_;
+    guint32 tabGivenToPage_ = 0, tabThatLeftPage_ = 0;  // event times
+    sigc::connection coverWatch_, menuClosed_, findClosed_, initialFocus_;
 };
