@@ -29,6 +29,27 @@ def page_when_settled(book, box):
     return frames[-1]
 
 
+def web_process_of(pid):
+    """Whether WebKit's web process runs among the program's descendants."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+                with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                    children.setdefault(parent, []).append((int(entry), cmdline.read()))
+            except (OSError, ValueError, IndexError):
+                pass
+    waiting = [pid]
+    while waiting:
+        for child, cmdline in children.get(waiting.pop(), []):
+            if b"WebKitWebProcess" in cmdline:
+                return True
+            waiting.append(child)
+    return False
+
+
 class ExecutableTest(unittest.TestCase):
     def open_book_and_advert(self, executable):
         book = harness.Book(executable)
@@ -153,6 +174,10 @@ class ExecutableTest(unittest.TestCase):
     def test_losing_the_display_says_so_in_one_line_and_exits_with_1(self):
         book = harness.Book(EXECUTABLE)
         try:
+            # The web process is started just after the first frame; lost while it starts, the
+            # display would be reported by that process too, in GTK's words.
+            self.assertTrue(book.wait_until(lambda: web_process_of(book.process.pid), 30))
+            time.sleep(1)  # and has opened its own connection to the display
             book.x.stop()
             self.assertEqual(book.process.wait(30), 1)
             lines = book.standard_error().splitlines()
