@@ -13,11 +13,9 @@ std::string_view trimEnd(std::string_view text)
 
 BrowserError::BrowserError(std::string_view description, std::uint32_t code, std::string_view systemMessage)
     : std::runtime_error(compose(description, code, systemMessage)), code_(code)
-{
-}
+{}
 
-std::string BrowserError::compose(std::string_view description, std::uint32_t code,
-                                  std::string_view systemMessage)
+std::string BrowserError::compose(std::string_view description, std::uint32_t code, std::string_view systemMessage)
 {
     if (auto text = trimEnd(description); !text.empty()) return std::string(text);
     if (auto text = trimEnd(systemMessage); !text.empty()) return std::string(text);

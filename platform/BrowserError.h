@@ -13,8 +13,7 @@ public:
 
     std::uint32_t code() const { return code_; }
 
-    static std::string compose(std::string_view description, std::uint32_t code,
-                               std::string_view systemMessage);
+    static std::string compose(std::string_view description, std::uint32_t code, std::string_view systemMessage);
 
 private:
     std::uint32_t code_;

@@ -1,7 +1,7 @@
 #include "platform/DesktopIdentity.h"
 
-#include <gtk/gtk.h>
 #include <gdk/x11/gdkx.h>
+#include <gtk/gtk.h>
 
 void DesktopIdentity::setProgramName(const char* applicationId) { g_set_prgname(applicationId); }
 

@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include <gtk/gtk.h>
 #include <gdk/x11/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace {
 // Made before the loss: the handler only writes and exits.

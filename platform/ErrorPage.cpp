@@ -3,8 +3,7 @@
 namespace {
 std::string page(std::string_view title, std::string_view body)
 {
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"><title>";
+    std::string html = "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"><title>";
     html += title;
     html +=
         "</title><style>"
@@ -51,16 +50,14 @@ std::string ErrorPage::forFailedLoad(Reason reason, std::string_view address)
                         "<p>Проверьте подключение к Интернету и правильность даты и времени на компьютере, "
                         "затем повторите команду.</p>");
     case Reason::MissingDocument:
-        return page("Документ не найден",
-                    "<p>В книге нет документа с таким адресом.</p>" + named);
-    case Reason::Unreachable:
-        break;
+        return page("Документ не найден", "<p>В книге нет документа с таким адресом.</p>" + named);
+    case Reason::Unreachable: break;
     }
     // The link loads the address again, as F5 does; a page of ours needs no script for it.
-    return page("Страница не открылась",
-                "<p>Не удалось загрузить страницу.</p>" + named +
-                    "<p>Проверьте подключение к Интернету и повторите команду.</p>"
-                    "<p><a class=\"retry\" href=\"" + escape(address) + "\">Повторить</a></p>");
+    return page("Страница не открылась", "<p>Не удалось загрузить страницу.</p>" + named +
+                                             "<p>Проверьте подключение к Интернету и повторите команду.</p>"
+                                             "<p><a class=\"retry\" href=\"" +
+                                             escape(address) + "\">Повторить</a></p>");
 }
 
 std::string ErrorPage::forEndedProcess()

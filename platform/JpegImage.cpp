@@ -51,8 +51,7 @@ JpegImage JpegImage::decode(std::string_view bytes)
         throw std::runtime_error(reason);
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     errors.components = info.num_components;
     info.out_color_space = JCS_RGB;

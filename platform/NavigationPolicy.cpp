@@ -40,8 +40,8 @@ NewWindow newWindow(std::string_view address, std::string_view method, bool user
 {
     if (!userGesture) return NewWindow::Nothing;
     const std::string kind = scheme(address);
-    const bool withoutBody = method.empty() || AsciiText::equalIgnoringCase(method, "GET") ||
-                             AsciiText::equalIgnoringCase(method, "HEAD");
+    const bool withoutBody =
+        method.empty() || AsciiText::equalIgnoringCase(method, "GET") || AsciiText::equalIgnoringCase(method, "HEAD");
     if (isWeb(kind)) return withoutBody ? NewWindow::DefaultBrowser : NewWindow::SeparateWindow;
     if (kind == "mailto" && withoutBody) return NewWindow::MailHandler;
     return NewWindow::Nothing;

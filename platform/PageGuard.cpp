@@ -7,8 +7,8 @@
 
 #include "platform/ErrorPage.h"
 #include "platform/ExternalBrowser.h"
-#include "platform/MainLoopFailure.h"
 #include "platform/Mailer.h"
+#include "platform/MainLoopFailure.h"
 
 namespace {
 std::string_view text(const char* value) { return value ? value : ""; }
@@ -32,10 +32,7 @@ void showPage(WebKitWebView* view, const std::string& html, const char* address)
 }  // namespace
 
 PageGuard::PageGuard(WebKitWebView* view, NavigationPolicy::View kind, OpenSeparate openSeparate)
-    : view_(view),
-      kind_(kind),
-      openSeparate_(std::move(openSeparate)),
-      input_(view, [this] { reload(); })
+    : view_(view), kind_(kind), openSeparate_(std::move(openSeparate)), input_(view, [this] { reload(); })
 {
     const std::pair<const char*, GCallback> handlers[] = {
         {"decide-policy", G_CALLBACK(decidePolicy)},
@@ -86,16 +83,12 @@ void PageGuard::navigate(WebKitPolicyDecision* decision, WebKitNavigationAction*
 {
     const char* address = requestAddress(action);
     switch (NavigationPolicy::navigation(kind_, text(address), webkit_navigation_action_is_user_gesture(action))) {
-    case NavigationPolicy::Navigation::Load:
-        webkit_policy_decision_use(decision);
-        return;
+    case NavigationPolicy::Navigation::Load: webkit_policy_decision_use(decision); return;
     case NavigationPolicy::Navigation::MailHandler:
         webkit_policy_decision_ignore(decision);
         openOutside(NavigationPolicy::NewWindow::MailHandler, address);
         return;
-    case NavigationPolicy::Navigation::Refuse:
-        webkit_policy_decision_ignore(decision);
-        return;
+    case NavigationPolicy::Navigation::Refuse: webkit_policy_decision_ignore(decision); return;
     }
 }
 
@@ -166,7 +159,8 @@ gboolean PageGuard::loadFailedWithTlsErrors(WebKitWebView*, const char* uri, GTl
                                             gpointer self)
 {
     // WebKit's policy stays "fail": no exception is ever made for the certificate.
-    static_cast<PageGuard*>(self)->showFailure(ErrorPage::forFailedLoad(ErrorPage::Reason::Certificate, text(uri)), uri);
+    static_cast<PageGuard*>(self)->showFailure(ErrorPage::forFailedLoad(ErrorPage::Reason::Certificate, text(uri)),
+                                               uri);
     return TRUE;
 }
 

@@ -33,15 +33,13 @@ PageWindow::PageWindow(WebKitWebView* initiator, PageGuard::OpenSeparate openSep
     handlers_.emplace_back(view_.get(), "notify::title", G_CALLBACK(title), this);
     handlers_.emplace_back(view_.get(), "notify::uri", G_CALLBACK(title), this);
     // Shown once WebKit has the page under way.
-    handlers_.emplace_back(view_.get(), "ready-to-show", G_CALLBACK(+[](gpointer self) {
-                               static_cast<PageWindow*>(self)->present();
-                           }),
-                           this, G_CONNECT_SWAPPED);
+    handlers_.emplace_back(view_.get(), "ready-to-show",
+                           G_CALLBACK(+[](gpointer self) { static_cast<PageWindow*>(self)->present(); }), this,
+                           G_CONNECT_SWAPPED);
     // The page's own window.close().
-    handlers_.emplace_back(view_.get(), "close", G_CALLBACK(+[](gpointer self) {
-                               static_cast<PageWindow*>(self)->close();
-                           }),
-                           this, G_CONNECT_SWAPPED);
+    handlers_.emplace_back(view_.get(), "close",
+                           G_CALLBACK(+[](gpointer self) { static_cast<PageWindow*>(self)->close(); }), this,
+                           G_CONNECT_SWAPPED);
 }
 
 PageWindow::~PageWindow()

@@ -13,9 +13,8 @@ std::size_t validSequenceLength(std::string_view text, std::size_t at)
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
     std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead < 0x80)
-        return 1;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead < 0x80) return 1;
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -29,13 +28,10 @@ std::size_t validSequenceLength(std::string_view text, std::size_t at)
     } else {
         return 0;
     }
-    if (at + length > text.size())
-        return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
     for (std::size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
     return length;
 }
 
@@ -76,15 +72,13 @@ int hexValue(char c)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 std::string ResAddress::forDocument(std::string_view executablePath, std::string_view name)
 {
     // A relative path would turn its first folder into the address's host.
-    if (!executablePath.starts_with('/'))
-        throw std::invalid_argument("res address needs an absolute executable path");
-    if (name.empty())
-        throw std::invalid_argument("res address needs a document name");
+    if (!executablePath.starts_with('/')) throw std::invalid_argument("res address needs an absolute executable path");
+    if (name.empty()) throw std::invalid_argument("res address needs a document name");
     std::string address;
     address.reserve(scheme.size() + 3 + executablePath.size() + 1 + name.size());
     address.append(scheme).append("://");
@@ -108,12 +102,10 @@ std::optional<std::string> ResAddress::percentDecoded(std::string_view text)
             out += text[i];
             continue;
         }
-        if (text.size() - i < 3)
-            return std::nullopt;
+        if (text.size() - i < 3) return std::nullopt;
         const int high = hexValue(text[i + 1]);
         const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
+        if (high < 0 || low < 0) return std::nullopt;
         out += static_cast<char>(high * 16 + low);
         i += 2;
     }

@@ -12,18 +12,17 @@
 // document nor the executable's real path can be told from a guess.
 namespace ResRequestPolicy {
 struct Request {
-    std::string_view address;      // as WebKit hands it to the handler
-    std::string_view viewAddress;  // the requesting view's address as WebKit reports it; empty without a view
-    std::string_view programLoad;  // the address the program last gave that view to load, or empty
-    std::string_view method;       // the HTTP method
-    std::optional<std::string_view> origin;   // the Origin header, if sent
-    std::optional<std::string_view> referrer; // the Referer header, if sent
+    std::string_view address;                // as WebKit hands it to the handler
+    std::string_view viewAddress;            // the requesting view's address as WebKit reports it; empty without a view
+    std::string_view programLoad;            // the address the program last gave that view to load, or empty
+    std::string_view method;                 // the HTTP method
+    std::optional<std::string_view> origin;  // the Origin header, if sent
+    std::optional<std::string_view> referrer;  // the Referer header, if sent
 };
 
 bool serves(const Request& request);
 
 // The handler's whole answer: the document, or the resolver's error for a request served,
 // and for one refused the same error as for a name that no document has.
-ResResolver::Result answer(const ResResolver& resolver, const Request& request,
-                                  std::string_view executablePath);
+ResResolver::Result answer(const ResResolver& resolver, const Request& request, std::string_view executablePath);
 }  // namespace ResRequestPolicy

@@ -12,34 +12,26 @@ using Failure = ResResolver::Failure;
 
 constexpr std::string_view addressStart = "res://";
 
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
     return true;
 }
 
 // Why a decoded name can never name a catalogue document, or empty if it can.
 std::string_view unusableNameReason(std::string_view name)
 {
-    if (name.find('/') != std::string_view::npos)
-        return "document name holds a slash";
-    if (name.find("..") != std::string_view::npos)
-        return "document name holds \"..\"";
-    if (name.find('\0') != std::string_view::npos)
-        return "document name holds NUL";
+    if (name.find('/') != std::string_view::npos) return "document name holds a slash";
+    if (name.find("..") != std::string_view::npos) return "document name holds \"..\"";
+    if (name.find('\0') != std::string_view::npos) return "document name holds NUL";
     return {};
 }
 
-} // namespace
+}  // namespace
 
 ResResolver::ResResolver(const Catalogue& documents)
 {
@@ -53,8 +45,7 @@ ResResolver::ResResolver(const Catalogue& documents)
     }
 }
 
-ResResolver::Result ResResolver::resolve(std::string_view address,
-                                         std::string_view executablePath) const
+ResResolver::Result ResResolver::resolve(std::string_view address, std::string_view executablePath) const
 {
     if (!equalIgnoringAsciiCase(address.substr(0, addressStart.size()), addressStart))
         return Error{Failure::Malformed, "not a res address"};
@@ -62,30 +53,23 @@ ResResolver::Result ResResolver::resolve(std::string_view address,
 
     // A fragment picks a place in the document, not a different one.
     rest = rest.substr(0, rest.find('#'));
-    if (rest.find('?') != std::string_view::npos)
-        return Error{Failure::Malformed, "address has a query"};
-    if (rest.empty())
-        return Error{Failure::Malformed, "address has no path"};
-    if (rest.front() != '/')
-        return Error{Failure::Forbidden, "address has a host part"};
+    if (rest.find('?') != std::string_view::npos) return Error{Failure::Malformed, "address has a query"};
+    if (rest.empty()) return Error{Failure::Malformed, "address has no path"};
+    if (rest.front() != '/') return Error{Failure::Forbidden, "address has a host part"};
 
     // Split while still encoded, so an encoded slash stays inside the name.
     const std::size_t slash = rest.rfind('/');
     const auto module = ResAddress::percentDecoded(rest.substr(0, slash));
     const auto name = ResAddress::percentDecoded(rest.substr(slash + 1));
-    if (!module || !name)
-        return Error{Failure::Malformed, "bad percent escape"};
+    if (!module || !name) return Error{Failure::Malformed, "bad percent escape"};
 
-    if (module->empty() || *module != executablePath)
-        return Error{Failure::Forbidden, "address names another file"};
-    if (name->empty())
-        return Error{Failure::NotFound, "no document name"};
+    if (module->empty() || *module != executablePath) return Error{Failure::Forbidden, "address names another file"};
+    if (name->empty()) return Error{Failure::NotFound, "no document name"};
     if (const std::string_view reason = unusableNameReason(*name); !reason.empty())
         return Error{Failure::Forbidden, reason};
 
     for (const Entry& entry : entries_)
-        if (equalIgnoringAsciiCase(entry.name, *name))
-            return Document{entry.name, entry.bytes};
+        if (equalIgnoringAsciiCase(entry.name, *name)) return Document{entry.name, entry.bytes};
     return unknownName();
 }
 

@@ -13,19 +13,19 @@ public:
     static constexpr std::string_view mimeType = "text/html";
 
     struct Document {
-        std::string_view name;  // the catalogue's spelling, e.g. "P0"
-        std::string_view bytes; // the catalogue's bytes, unchanged
+        std::string_view name;   // the catalogue's spelling, e.g. "P0"
+        std::string_view bytes;  // the catalogue's bytes, unchanged
     };
 
     enum class Failure {
-        NotFound,  // no document of that name
-        Forbidden, // another file, a host part, or a name that tries to leave the catalogue
-        Malformed, // not a res address, bad percent escape, query
+        NotFound,   // no document of that name
+        Forbidden,  // another file, a host part, or a name that tries to leave the catalogue
+        Malformed,  // not a res address, bad percent escape, query
     };
 
     struct Error {
         Failure failure;
-        std::string_view reason; // short, static text for the browser's error page
+        std::string_view reason;  // short, static text for the browser's error page
     };
 
     using Result = std::variant<Document, Error>;

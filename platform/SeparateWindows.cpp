@@ -11,7 +11,8 @@ SeparateWindows::~SeparateWindows() = default;
 WebKitWebView* SeparateWindows::open(WebKitWebView* initiator)
 {
     PageWindow* window =
-        windows_.emplace_back(std::make_unique<PageWindow>(initiator, [this](WebKitWebView* from) { return open(from); }))
+        windows_
+            .emplace_back(std::make_unique<PageWindow>(initiator, [this](WebKitWebView* from) { return open(from); }))
             .get();
     // A closed window is hidden; it is deleted once its own signal has returned.
     window->signal_hide().connect([this, window] {

@@ -5,13 +5,11 @@
 SignalConnection::SignalConnection(gpointer instance, const char* signal, GCallback handler, gpointer data,
                                    GConnectFlags flags)
     : instance_(instance), id_(g_signal_connect_data(instance, signal, handler, data, nullptr, flags))
-{
-}
+{}
 
 SignalConnection::SignalConnection(SignalConnection&& other) noexcept
     : instance_(std::exchange(other.instance_, nullptr)), id_(std::exchange(other.id_, 0))
-{
-}
+{}
 
 SignalConnection& SignalConnection::operator=(SignalConnection&& other) noexcept
 {

@@ -33,8 +33,10 @@ bool SoftwareRendering::initToolkit()
     const std::optional<std::string> previous = given ? std::optional<std::string>(given) : std::nullopt;
     g_setenv("GDK_DEBUG", previous && !previous->empty() ? (*previous + ":gl-disable").c_str() : "gl-disable", TRUE);
     const bool opened = gtk_init_check();
-    if (previous) g_setenv("GDK_DEBUG", previous->c_str(), TRUE);
-    else g_unsetenv("GDK_DEBUG");
+    if (previous)
+        g_setenv("GDK_DEBUG", previous->c_str(), TRUE);
+    else
+        g_unsetenv("GDK_DEBUG");
 
     g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, withoutWebKitNotice, nullptr);
     return opened;

@@ -37,7 +37,6 @@ gboolean ViewInput::event(GtkEventControllerLegacy*, GdkEvent* event, gpointer s
         }
         if (!gdk_key_event_is_modifier(event)) input->allowance_.keyPress();
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

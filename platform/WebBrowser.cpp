@@ -74,16 +74,18 @@ void WebBrowser::afterFirstFrame()
     createView();
     // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
     // hidden stack page) was seen to freeze the window for half a second when shown.
-    if (pending_) load(*pending_);
-    else if (prewarm_) load("about:blank");
+    if (pending_)
+        load(*pending_);
+    else if (prewarm_)
+        load("about:blank");
     pending_.reset();
 }
 
 void WebBrowser::createView()
 {
     if (view_) return;
-    auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(), "network-session",
-                              sharedSession(), nullptr);
+    auto* view =
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(), "network-session", sharedSession(), nullptr);
     if (!view) throw std::runtime_error("The web view cannot be created");
     view_ = GObjectHolder<WebKitWebView>(WEBKIT_WEB_VIEW(view));
 
@@ -114,8 +116,10 @@ void WebBrowser::Navigate(const std::string& address)
 {
     if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr))
         throw BrowserError("The address is not valid: " + address, InvalidArgument);
-    if (view_) load(address);
-    else pending_ = address;
+    if (view_)
+        load(address);
+    else
+        pending_ = address;
 }
 
 void WebBrowser::load(const std::string& address)
@@ -177,10 +181,7 @@ void WebBrowser::setZoomLevel(double level)
     if (view_) webkit_web_view_set_zoom_level(view_.get(), level);
 }
 
-void WebBrowser::onContextMenu(std::function<void()> handler)
-{
-    contextMenu_ = std::move(handler);
-}
+void WebBrowser::onContextMenu(std::function<void()> handler) { contextMenu_ = std::move(handler); }
 
 gboolean WebBrowser::Thunks::contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self)
 {
@@ -195,7 +196,4 @@ void WebBrowser::prewarm()
     prewarm_ = true;
 }
 
-gboolean WebBrowser::Thunks::queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer)
-{
-    return FALSE;
-}
+gboolean WebBrowser::Thunks::queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer) { return FALSE; }

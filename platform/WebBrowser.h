@@ -74,5 +74,5 @@ private:
     std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
     std::function<void(unsigned)> findAnswer_;
     SignalConnection countedSignal_, failedSignal_;  // on the view's find controller
-    double zoom_ = 1.0;  // kept for a view made later
+    double zoom_ = 1.0;                              // kept for a view made later
 };

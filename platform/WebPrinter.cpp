@@ -87,10 +87,7 @@ WebPrinter::~WebPrinter()
     jobs_.clear();
 }
 
-WebPrinter::Job& WebPrinter::start()
-{
-    return *jobs_.emplace_back(std::make_unique<Job>(*this, view_));
-}
+WebPrinter::Job& WebPrinter::start() { return *jobs_.emplace_back(std::make_unique<Job>(*this, view_)); }
 
 void WebPrinter::runDialog(GtkWindow* parent)
 {
@@ -124,10 +121,11 @@ void WebPrinter::printToPdf(const std::string& outputUri)
 
 void WebPrinter::jobEnded()
 {
-    if (!sweep_.connected()) sweep_ = Glib::signal_idle().connect([this] {
-        sweep();
-        return false;
-    });
+    if (!sweep_.connected())
+        sweep_ = Glib::signal_idle().connect([this] {
+            sweep();
+            return false;
+        });
 }
 
 void WebPrinter::sweep()
@@ -139,8 +137,7 @@ void WebPrinter::sweep()
         }
         // Thrown from a callback of its own, so the application's handler gets it like any
         // handler's failure.
-        if (auto failure = (*job)->failure)
-            MainLoopFailure::report(failure);
+        if (auto failure = (*job)->failure) MainLoopFailure::report(failure);
         job = jobs_.erase(job);
     }
 }

@@ -8,8 +8,8 @@
 
 #include <gtkmm/window.h>
 // After gtkmm: X11 defines macros (None, Bool, Status) that its headers also use as names.
-#include <gdk/x11/gdkx.h>
 #include <X11/Xatom.h>
+#include <gdk/x11/gdkx.h>
 
 #include "platform/WindowPlacementGeometry.h"
 

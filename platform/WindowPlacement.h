@@ -1,7 +1,9 @@
 #pragma once
 #include <sigc++/connection.h>
 
-namespace Gtk { class Window; }
+namespace Gtk {
+class Window;
+}
 
 // Places a top-level window on its monitor. GTK cannot move windows; on X11 the window's
 // own X id can be. Elsewhere (Wayland) the compositor places it and this does nothing.

@@ -25,8 +25,7 @@ void Accessibility::describe(Gtk::Widget& widget, const ElementSpec& spec)
     auto* area = spec.kind == ElementKind::WebBrowser ? dynamic_cast<BrowserArea*>(&widget) : nullptr;
     Gtk::Widget& element = area ? area->page() : widget;
     const bool container = spec.kind == ElementKind::Panel || spec.kind == ElementKind::GroupBox;
-    if (spec.role != Role::Default)
-        g_object_set(element.gobj(), "accessible-role", roleOf(spec, container), nullptr);
+    if (spec.role != Role::Default) g_object_set(element.gobj(), "accessible-role", roleOf(spec, container), nullptr);
     const char* name = spec.accessibleName ? spec.accessibleName : (spec.role == Role::Group ? spec.text : nullptr);
     auto* accessible = GTK_ACCESSIBLE(element.gobj());
     if (name) gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, name, -1);

@@ -10,4 +10,4 @@ namespace Accessibility {
 void describe(Gtk::Widget& element, const ElementSpec& spec);
 // A container that only holds what is announced.
 void describe(Gtk::Widget& container);
-}
+}  // namespace Accessibility

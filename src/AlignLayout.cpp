@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-std::vector<Rect> AlignLayout::arrange(int clientWidth, int clientHeight,
-                                       const std::vector<Child>& children)
+std::vector<Rect> AlignLayout::arrange(int clientWidth, int clientHeight, const std::vector<Child>& children)
 {
     std::vector<Rect> placed(children.size());
     int left = 0, top = 0, right = std::max(clientWidth, 0), bottom = std::max(clientHeight, 0);

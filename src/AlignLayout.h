@@ -13,6 +13,5 @@ struct Child {
 };
 
 // Returns one rectangle per child, in the same order. Sizes never go below zero.
-std::vector<Rect> arrange(int clientWidth, int clientHeight,
-                         const std::vector<Child>& children);
+std::vector<Rect> arrange(int clientWidth, int clientHeight, const std::vector<Child>& children);
 }  // namespace AlignLayout

@@ -41,7 +41,6 @@ gboolean BrowserArea::focusThunk(GtkWidget* widget, GtkDirectionType direction)
     GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
     GtkWidget* page = self ? GTK_WIDGET(self->page_.gobj()) : nullptr;
     const bool inPage = focus && page && (focus == page || gtk_widget_is_ancestor(focus, page));
-    if (self && tab && inPage && self->onLeavingPage)
-        return self->onLeavingPage(direction == GTK_DIR_TAB_FORWARD);
+    if (self && tab && inPage && self->onLeavingPage) return self->onLeavingPage(direction == GTK_DIR_TAB_FORWARD);
     return parentFocus(widget, direction);
 }

@@ -24,7 +24,7 @@ template <class Base>
 class CommandElement : public Glib::ExtraClassInit, public Base {
 public:
     template <class... Args>
-        requires std::constructible_from<Base, Args...>
+    requires std::constructible_from<Base, Args...>
     explicit CommandElement(Args&&... args)
         : Glib::ObjectBase(typeid(CommandElement).name()),
           Glib::ExtraClassInit(&CommandElements::initClass),

@@ -8,10 +8,7 @@
 
 #include "AlignLayout.h"
 
-ControlHost::ControlHost()
-{
-    set_overflow(Gtk::Overflow::HIDDEN);
-}
+ControlHost::ControlHost() { set_overflow(Gtk::Overflow::HIDDEN); }
 
 ControlHost::~ControlHost() { removeAll(); }
 
@@ -62,13 +59,10 @@ void ControlHost::setNaturalSize(int width, int height)
     queue_resize();
 }
 
-Gtk::SizeRequestMode ControlHost::get_request_mode_vfunc() const
-{
-    return Gtk::SizeRequestMode::CONSTANT_SIZE;
-}
+Gtk::SizeRequestMode ControlHost::get_request_mode_vfunc() const { return Gtk::SizeRequestMode::CONSTANT_SIZE; }
 
-void ControlHost::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
-                                int& minimumBaseline, int& naturalBaseline) const
+void ControlHost::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,
+                                int& naturalBaseline) const
 {
     // Children never constrain the host: it clips them instead.
     minimum = 0;
@@ -120,10 +114,9 @@ void ControlHost::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
             strips.emplace_back(0, 0, width, height);
         } else {
             const int middle = height - e.top - e.bottom;
-            for (const Gdk::Rectangle& strip : {Gdk::Rectangle(0, 0, width, e.top),
-                                                Gdk::Rectangle(0, height - e.bottom, width, e.bottom),
-                                                Gdk::Rectangle(0, e.top, e.left, middle),
-                                                Gdk::Rectangle(width - e.right, e.top, e.right, middle)})
+            for (const Gdk::Rectangle& strip :
+                 {Gdk::Rectangle(0, 0, width, e.top), Gdk::Rectangle(0, height - e.bottom, width, e.bottom),
+                  Gdk::Rectangle(0, e.top, e.left, middle), Gdk::Rectangle(width - e.right, e.top, e.right, middle)})
                 if (strip.get_width() > 0 && strip.get_height() > 0) strips.push_back(strip);
         }
         for (const auto& strip : strips) {

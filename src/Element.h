@@ -14,8 +14,7 @@ using ElementIndex = std::map<const ElementSpec*, Gtk::Widget*>;
 template <class Widget>
 class Element : public Widget {
 public:
-    Element(ElementIndex& index, const ElementSpec& spec)
-        requires std::constructible_from<Widget, const ElementSpec&>
+    Element(ElementIndex& index, const ElementSpec& spec) requires std::constructible_from<Widget, const ElementSpec&>
         : Widget(spec)
     {
         index[&spec] = this;

@@ -21,12 +21,13 @@ std::list<std::unique_ptr<Gtk::MessageDialog>>& boxes()
 void ErrorBox::show(Gtk::Window* parent, const std::string& title, const std::string& description,
                     std::function<void()> closed)
 {
-    auto box = std::make_unique<Gtk::MessageDialog>(ErrorText::forErrorBox(description), false,
-                                                    Gtk::MessageType::ERROR, Gtk::ButtonsType::OK, true);
+    auto box = std::make_unique<Gtk::MessageDialog>(ErrorText::forErrorBox(description), false, Gtk::MessageType::ERROR,
+                                                    Gtk::ButtonsType::OK, true);
     // GTK's message dialog shows no icon of its own: the stop icon goes before the text, in the
     // row that holds it.
     if (auto* row = dynamic_cast<Gtk::Box*>(box->get_message_area()->get_parent())) {
-        auto* icon = Gtk::make_managed<Gtk::Image>(Gio::ThemedIcon::create(std::vector<Glib::ustring>{"dialog-error", "dialog-error-symbolic"}));
+        auto* icon = Gtk::make_managed<Gtk::Image>(
+            Gio::ThemedIcon::create(std::vector<Glib::ustring>{"dialog-error", "dialog-error-symbolic"}));
         icon->set_pixel_size(48);
         icon->set_valign(Gtk::Align::START);
         icon->set_margin_end(12);
@@ -41,9 +42,8 @@ void ErrorBox::show(Gtk::Window* parent, const std::string& title, const std::st
         raw->hide();
         if (closed) closed();
         // Freed after the signal has returned.
-        Glib::signal_idle().connect_once([raw] {
-            boxes().remove_if([raw](const auto& held) { return held.get() == raw; });
-        });
+        Glib::signal_idle().connect_once(
+            [raw] { boxes().remove_if([raw](const auto& held) { return held.get() == raw; }); });
     });
     boxes().push_back(std::move(box));
     raw->show();

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace Gtk { class MessageDialog; class Window; }
+namespace Gtk {
+class MessageDialog;
+class Window;
+}  // namespace Gtk
 
 // The standard error box: an error icon, one OK button, the application title as its title
 // and the failure's description. The program carries on while it is open.

@@ -2,7 +2,9 @@
 #include <functional>
 #include <string>
 
-namespace Gtk { class Window; }
+namespace Gtk {
+class Window;
+}
 
 // The application's one exception handler: every failure that leaves a handler is shown in
 // the error box, titled with the application title, and the program carries on.

@@ -5,8 +5,7 @@ namespace {
 char32_t lastCodePoint(std::string_view text)
 {
     std::size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && text.size() - start < 4)
-        --start;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && text.size() - start < 4) --start;
     const auto lead = static_cast<unsigned char>(text[start]);
     const std::size_t length = text.size() - start;
     if (lead < 0x80 || length == 1) return static_cast<unsigned char>(text.back());

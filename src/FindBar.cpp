@@ -6,13 +6,16 @@ FindBar::FindBar(Browser& browser) : browser_(browser)
 {
     entry_.set_width_chars(28);
     entry_.set_search_delay(100);
-    gtk_accessible_update_property(GTK_ACCESSIBLE(entry_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Найти на странице", -1);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(entry_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Найти на странице",
+                                   -1);
     previous_.set_icon_name("go-up-symbolic");
     previous_.set_tooltip_text("Предыдущее совпадение");
-    gtk_accessible_update_property(GTK_ACCESSIBLE(previous_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Предыдущее совпадение", -1);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(previous_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   "Предыдущее совпадение", -1);
     next_.set_icon_name("go-down-symbolic");
     next_.set_tooltip_text("Следующее совпадение");
-    gtk_accessible_update_property(GTK_ACCESSIBLE(next_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Следующее совпадение", -1);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(next_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Следующее совпадение",
+                                   -1);
     close_.set_icon_name("window-close-symbolic");
     close_.set_tooltip_text("Закрыть поиск");
     close_.add_css_class("flat");
@@ -31,8 +34,8 @@ FindBar::FindBar(Browser& browser) : browser_(browser)
     box_.append(close_);
     set_child(box_);
     set_show_close_button(false);  // its own has no name a screen reader could say
-    set_visible(false);             // nor is the closed bar announced
-    connect_entry(entry_);  // Escape in the entry closes the bar
+    set_visible(false);            // nor is the closed bar announced
+    connect_entry(entry_);         // Escape in the entry closes the bar
 
     entry_.signal_search_changed().connect([this] { search(); });
     entry_.signal_activate().connect([this] { next(); });

@@ -12,6 +12,8 @@ namespace {
 constexpr const char* Verdana = "Verdana";
 }  // namespace
 
+// The layout rows are laid out as a form description is read; the formatter leaves them so.
+// clang-format off
 const FormSpec Form1 = {
     .caption = BOOK_TEXT_CAPTION,
     .clientWidth = 1027, .clientHeight = 712,
@@ -179,13 +181,13 @@ const ElementSpec Label7 = {
     .autoSize = true,
     .readsAfter = &Label8,  // the title's second line
 };
+// clang-format on
 
 std::span<const ElementSpec* const> elements()
 {
     static const ElementSpec* const all[] = {
-        &Panel1, &Panel3, &WebBrowser1, &Panel6, &Memo1, &Panel2, &Label1, &Label2, &Label3,
-        &Label4, &Image2, &Shape1, &Label9, &GroupBox1, &Label5, &Label6, &enter, &Label8,
-        &Label10, &Label11, &Label7,
+        &Panel1, &Panel3, &WebBrowser1, &Panel6, &Memo1,  &Panel2, &Label1, &Label2,  &Label3,  &Label4, &Image2,
+        &Shape1, &Label9, &GroupBox1,   &Label5, &Label6, &enter,  &Label8, &Label10, &Label11, &Label7,
     };
     return all;
 }

@@ -17,9 +17,8 @@ inline constexpr Colour Slate = 0x7387B0;
 
 extern const FormSpec Form1;
 
-extern const ElementSpec Panel1, Panel3, WebBrowser1, Panel6, Memo1, Panel2, Label1, Label2,
-    Label3, Label4, Image2, Shape1, Label9, GroupBox1, Label5, Label6, enter, Label8, Label10,
-    Label11, Label7;
+extern const ElementSpec Panel1, Panel3, WebBrowser1, Panel6, Memo1, Panel2, Label1, Label2, Label3, Label4, Image2,
+    Shape1, Label9, GroupBox1, Label5, Label6, enter, Label8, Label10, Label11, Label7;
 
 // Every element in creation order, each after its parent; later siblings lie above earlier ones.
 std::span<const ElementSpec* const> elements();
@@ -33,6 +32,6 @@ std::span<const ElementSpec* const> readingOrder();
 
 inline constexpr const char* PopupMenu1Item = "В НАЧАЛО";  // N7
 inline constexpr const char* N7Action = "cover";
-inline constexpr int Timer1Interval = 7;                   // milliseconds
+inline constexpr int Timer1Interval = 7;  // milliseconds
 
 }  // namespace FormLayout

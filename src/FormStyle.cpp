@@ -32,10 +32,7 @@ std::string fontRules(const FontSpec& font, const Scaling& scaling)
 namespace {
 // Installed faces that keep closest to the designed ones' metrics: DejaVu Sans to Verdana's
 // widths, Liberation Sans to the old bitmap face's text height (13 pixels at 11).
-const char* standIn(const std::string& face)
-{
-    return face == "MS Sans Serif" ? "Liberation Sans" : "DejaVu Sans";
-}
+const char* standIn(const std::string& face) { return face == "MS Sans Serif" ? "Liberation Sans" : "DejaVu Sans"; }
 }  // namespace
 
 std::string FormStyle::families(const char* face)
@@ -59,20 +56,21 @@ std::string FormStyle::css(const Scaling& scaling)
         switch (spec->kind) {
         case ElementKind::Label:
         case ElementKind::Memo:
-            css += "#" + std::string(spec->name) + " {" + colours + " background-color: " +
-                   hex(backgroundOf(*spec)) + "; " + fontRules(spec->font, scaling) + " }\n";
+            css += "#" + std::string(spec->name) + " {" + colours + " background-color: " + hex(backgroundOf(*spec)) +
+                   "; " + fontRules(spec->font, scaling) + " }\n";
             break;
         // Only the caption: labels placed inside the panel or frame have rules of their own,
         // which a rule naming the parent as well would outrank.
         case ElementKind::Panel:
-            css += "#" + std::string(spec->name) + " > label.caption {" + colours + " " + fontRules(spec->font, scaling) + " }\n";
+            css += "#" + std::string(spec->name) + " > label.caption {" + colours + " " +
+                   fontRules(spec->font, scaling) + " }\n";
             break;
         case ElementKind::GroupBox:
-            css += "#" + std::string(spec->name) + " > label.caption {" + colours + " background-color: " +
-                   hex(backgroundOf(*spec)) + "; padding: 0 1px; " + fontRules(spec->font, scaling) + " }\n";
+            css += "#" + std::string(spec->name) + " > label.caption {" + colours +
+                   " background-color: " + hex(backgroundOf(*spec)) + "; padding: 0 1px; " +
+                   fontRules(spec->font, scaling) + " }\n";
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return css;

@@ -135,9 +135,18 @@ void KeyboardController::addShortcuts()
     add(GDK_KEY_g, ctrl, callback(findNext(true)));
     add(GDK_KEY_G, ctrl | shift, callback(findNext(false)));
 
-    auto larger = callback([this] { zoom(ZoomSteps::larger(parts_.browser.zoomLevel())); return true; });
-    auto smaller = callback([this] { zoom(ZoomSteps::smaller(parts_.browser.zoomLevel())); return true; });
-    auto reset = callback([this] { zoom(ZoomSteps::Default); return true; });
+    auto larger = callback([this] {
+        zoom(ZoomSteps::larger(parts_.browser.zoomLevel()));
+        return true;
+    });
+    auto smaller = callback([this] {
+        zoom(ZoomSteps::smaller(parts_.browser.zoomLevel()));
+        return true;
+    });
+    auto reset = callback([this] {
+        zoom(ZoomSteps::Default);
+        return true;
+    });
     for (guint key : {GDK_KEY_plus, GDK_KEY_equal, GDK_KEY_KP_Add}) add(key, ctrl, larger);
     add(GDK_KEY_plus, ctrl | shift, larger);  // "+" is a shifted key on most layouts
     for (guint key : {GDK_KEY_minus, GDK_KEY_KP_Subtract}) add(key, ctrl, smaller);

@@ -25,10 +25,10 @@ public:
     };
     struct Parts {
         Gtk::Window& window;
-        Gtk::Widget& anchor;                // the menu's anchor; its coordinates place the menu
-        std::vector<Stop> stops;            // the elements with a command, in reading order
-        Gtk::Widget& cover;                 // lies over the page while shown
-        Gtk::Widget& coverEntry;            // ">>": the focus whenever the cover comes up
+        Gtk::Widget& anchor;      // the menu's anchor; its coordinates place the menu
+        std::vector<Stop> stops;  // the elements with a command, in reading order
+        Gtk::Widget& cover;       // lies over the page while shown
+        Gtk::Widget& coverEntry;  // ">>": the focus whenever the cover comes up
         Gtk::Widget& page;
         PopupMenu& menu;
         BrowserArea& browserArea;

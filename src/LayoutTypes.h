@@ -41,8 +41,8 @@ struct ElementSpec {
     const char* hint = nullptr;  // nullptr: no hint
     bool handCursor = false;
     bool visible = true;
-    bool autoSize = false;       // labels take the size of their text
-    bool dragOnPress = false;    // a left press on the element starts a drag that drops nowhere
+    bool autoSize = false;     // labels take the size of their text
+    bool dragOnPress = false;  // a left press on the element starts a drag that drops nowhere
     // The window action a click on the element activates ("win." + this), or nullptr.
     const char* action = nullptr;
     Role role = Role::Default;
@@ -56,6 +56,6 @@ struct FormSpec {
     int clientWidth, clientHeight;
     Colour background;
     FontSpec defaultFont;
-    int designDensity;       // pixels per inch the layout was designed at
-    int designTextHeight;    // height of "0" in the default font at design time
+    int designDensity;     // pixels per inch the layout was designed at
+    int designTextHeight;  // height of "0" in the default font at design time
 };

@@ -40,8 +40,8 @@ Memo::Memo(const ElementSpec& spec) : lines_(splitLines(spec.text))
     set_overflow(Gtk::Overflow::HIDDEN);
 }
 
-void Memo::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
-                         int& minimumBaseline, int& naturalBaseline) const
+void Memo::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                         int& naturalBaseline) const
 {
     Gtk::Label::measure_vfunc(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
     minimum = 0;

@@ -15,8 +15,8 @@ public:
 
 protected:
     // Its size is the layout's; the text is no reason to grow or shrink.
-    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
-                       int& minimumBaseline, int& naturalBaseline) const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
 private:

@@ -15,8 +15,8 @@ void Picture::loadJpeg(std::string_view bytes)
 {
     const auto image = JpegImage::decode(bytes);
     auto data = Glib::Bytes::create(image.rgb().data(), image.rgb().size());
-    texture_ = Gdk::MemoryTexture::create(image.width(), image.height(), Gdk::MemoryTexture::Format::R8G8B8,
-                                          data, static_cast<gsize>(image.stride()));
+    texture_ = Gdk::MemoryTexture::create(image.width(), image.height(), Gdk::MemoryTexture::Format::R8G8B8, data,
+                                          static_cast<gsize>(image.stride()));
     queue_draw();
 }
 

@@ -33,7 +33,8 @@ PopupMenu::PopupMenu(const char* itemLabel, std::function<void()> onItem)
     popover_.set_halign(Gtk::Align::START);
     // One item never needs scrolling; the vertical scrollbar's least length would make the menu
     // taller than its item, with an empty band below it.
-    if (auto* scrolled = scrolledWindowIn(popover_)) scrolled->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::NEVER);
+    if (auto* scrolled = scrolledWindowIn(popover_))
+        scrolled->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::NEVER);
 }
 
 PopupMenu::~PopupMenu()
@@ -48,7 +49,8 @@ void PopupMenu::attach(Gtk::Widget& anchor)
     popover_.set_parent(anchor);
     style_ = Gtk::CssProvider::create();
     style_->load_from_data(UncompositedStyle);
-    Gtk::StyleContext::add_provider_for_display(popover_.get_display(), style_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    Gtk::StyleContext::add_provider_for_display(popover_.get_display(), style_,
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 void PopupMenu::popupAt(double x, double y)

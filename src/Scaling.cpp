@@ -15,8 +15,7 @@ Scaling::Scaling(int density, int designDensity, int designTextHeight)
       designDensity_(designDensity),
       designTextHeight_(designTextHeight),
       textHeight_(designTextHeight)
-{
-}
+{}
 
 int Scaling::defaultFontHeight(int designedPixelHeight) const
 {
@@ -28,10 +27,7 @@ void Scaling::setMeasuredTextHeight(int textHeight)
     if (textHeight > 0) textHeight_ = textHeight;
 }
 
-int Scaling::scale(int value) const
-{
-    return active() ? mulDiv(value, textHeight_, designTextHeight_) : value;
-}
+int Scaling::scale(int value) const { return active() ? mulDiv(value, textHeight_, designTextHeight_) : value; }
 
 Rect Scaling::rect(const Rect& r) const
 {

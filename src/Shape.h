@@ -10,7 +10,7 @@ public:
     explicit Shape(const ElementSpec& spec);
 
 protected:
-    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
-                       int& minimumBaseline, int& naturalBaseline) const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 };

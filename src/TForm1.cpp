@@ -154,6 +154,7 @@ void TForm1::addActions()
     // The window's commands: each is the window action "win." + name and runs its handler.
     // The element whose layout row names the action is the sender; a click on it activates
     // the action, and the action is enabled only while that element is shown.
+    // clang-format off: version 14 would write "Gtk::Widget & sender" in the function type
     const std::pair<const char*, std::function<void(Gtk::Widget& sender)>> commands[] = {
         {"enter-book", [this](Gtk::Widget& sender) { Label11Click(sender); }},
         {"advert", [this](Gtk::Widget& sender) { Image2Click(sender); }},
@@ -163,6 +164,7 @@ void TForm1::addActions()
         {"print", [this](Gtk::Widget& sender) { Label9Click(sender); }},
         {"mail", [this](Gtk::Widget& sender) { Memo1Click(sender); }},
     };
+    // clang-format on
     actions_ = Gio::SimpleActionGroup::create();
     for (const auto& [name, handler] : commands) {
         const ElementSpec* element = nullptr;
@@ -209,11 +211,18 @@ void TForm1::attachKeyboard()
 {
     std::vector<KeyboardController::Stop> stops;
     for (const ElementSpec* spec : FormLayout::readingOrder()) stops.push_back({&widget(*spec), spec->textColour});
-    keyboard_ = std::make_unique<KeyboardController>(KeyboardController::Parts{
-        .window = *this, .anchor = client_, .stops = std::move(stops), .cover = enter, .coverEntry = Label11,
-        .page = WebBrowser1.widget(), .menu = PopupMenu1, .browserArea = browserArea_, .browser = WebBrowser1,
-        .printAction = std::string("win.") + FormLayout::Label9.action,
-        .coverAction = std::string("win.") + FormLayout::N7Action});
+    keyboard_ = std::make_unique<KeyboardController>(
+        KeyboardController::Parts{.window = *this,
+                                  .anchor = client_,
+                                  .stops = std::move(stops),
+                                  .cover = enter,
+                                  .coverEntry = Label11,
+                                  .page = WebBrowser1.widget(),
+                                  .menu = PopupMenu1,
+                                  .browserArea = browserArea_,
+                                  .browser = WebBrowser1,
+                                  .printAction = std::string("win.") + FormLayout::Label9.action,
+                                  .coverAction = std::string("win.") + FormLayout::N7Action});
 }
 
 ControlHost& TForm1::host(const ElementSpec* parent)

@@ -85,7 +85,7 @@ private:
     void onClick(Gtk::Widget& element, const char* action);
     void enableShownActions();
 
-    ControlHost client_;  // the window's client area
+    ControlHost client_;     // the window's client area
     ElementIndex elements_;  // filled by the elements below as they are made
     Element<Panel> Panel1{elements_, FormLayout::Panel1}, Panel3{elements_, FormLayout::Panel3};
     WebBrowser WebBrowser1;

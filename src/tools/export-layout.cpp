@@ -53,14 +53,12 @@ int main(int argc, char* argv[])
     std::ofstream h(argv[2]);
     h << "// The window's designed colours and places, written from its layout description.\n#pragma once\n\n";
     h << "namespace DesignedLayout {\nstruct Place {\n    int left, top, width, height;\n};\n";
-    h << "inline constexpr int ClientWidth = " << form.clientWidth << ", ClientHeight = " << form.clientHeight
-      << ";\n";
+    h << "inline constexpr int ClientWidth = " << form.clientWidth << ", ClientHeight = " << form.clientHeight << ";\n";
     h << "inline constexpr unsigned Blue = " << hex(FormLayout::Blue) << ", Slate = " << hex(FormLayout::Slate)
       << ", White = " << hex(White) << ";  // 0xRRGGBB\n";
     h << "// Each element's place in the window's client area at the designed size.\n";
     for (const ElementSpec* spec : FormLayout::elements())
-        h << "inline constexpr Place " << spec->name << "{" << numbers(FormLayout::designedPlacement(*spec))
-          << "};\n";
+        h << "inline constexpr Place " << spec->name << "{" << numbers(FormLayout::designedPlacement(*spec)) << "};\n";
     h << "}  // namespace DesignedLayout\n";
     return py && h ? 0 : 1;
 }
