@@ -154,7 +154,8 @@ void TForm1::addActions()
     // The window's commands: each is the window action "win." + name and runs its handler.
     // The element whose layout row names the action is the sender; a click on it activates
     // the action, and the action is enabled only while that element is shown.
-    // clang-format off: version 14 would write "Gtk::Widget & sender" in the function type
+    // Left unformatted: clang-format 14 would write "Gtk::Widget & sender" in the function type.
+    // clang-format off
     const std::pair<const char*, std::function<void(Gtk::Widget& sender)>> commands[] = {
         {"enter-book", [this](Gtk::Widget& sender) { Label11Click(sender); }},
         {"advert", [this](Gtk::Widget& sender) { Image2Click(sender); }},
