@@ -60,6 +60,28 @@ copy_book(bad_executable_name book)
 edit(${book} book.ini "ExecutableName=Lantern Atlas" "ExecutableName=../Lantern")
 stops(bad_executable_name ${book} "<BOOK>/book.ini:7: [Publisher] ExecutableName: executable name \"../Lantern\" is refused")
 
+# The desktop identity: present, one line each, escaped only as a key file may be.
+copy_book(missing_desktop_name book)
+edit(${book} book.ini "Name=The Lantern Atlas\n" "")
+stops(missing_desktop_name ${book} "<BOOK>/book.ini: [Desktop] Name is missing: every book names it")
+
+set(text_rule "is refused: one line of text: no line break, tab or other control character")
+copy_book(desktop_line_break book)
+edit(${book} book.ini "Summary=Harrow Press's" "Summary=Harrow\\nExec=evil\\nPress's")
+stops(desktop_line_break ${book} "<BOOK>/book.ini:46: [Desktop] Summary: text \"Harrow\\nExec=evil\\nPress's sea atlas, free to share\" ${text_rule}")
+
+copy_book(desktop_tab book)
+edit(${book} book.ini "Comment=Maps, tides" "Comment=Maps,\ttides")
+stops(desktop_tab ${book} "<BOOK>/book.ini:44: [Desktop] Comment: text \"Maps,\ttides and harbours from Harrow Press\" ${text_rule}")
+
+copy_book(desktop_empty book)
+edit(${book} book.ini "GenericName=Sea atlas" "GenericName=\\s")
+stops(desktop_empty ${book} "<BOOK>/book.ini:43: [Desktop] GenericName: text \"\\s\" ${text_rule}")
+
+copy_book(desktop_language book)
+edit(${book} book.ini "Name[de]=" "Name[../de]=")
+stops(desktop_language ${book} "<BOOK>/book.ini:42: [Desktop] Name[../de]: language \"../de\" is refused: a language as ll")
+
 copy_book(png_as_picture book)
 file(COPY_FILE "${GOOD}/MAINICON.png" "${book}/picture.jpg")
 stops(png_as_picture ${book} "<BOOK>/picture.jpg: Cannot decode the picture: Not a JPEG file: starts with 0x89 0x50")

@@ -2,6 +2,7 @@
 its own caption and cover texts, its own documents and chapters, its own host and contact."""
 import http.server
 import os
+import subprocess
 import sys
 import tempfile
 import threading
@@ -156,6 +157,37 @@ class SecondBook(unittest.TestCase):
                 return []
         self.assertTrue(self.book.wait_until(lambda: mailed(), 30))
         self.assertTrue(mailed()[0].startswith(f"mailto:{CONTACT}?subject="), mailed())
+
+
+class SecondBookAsAnApplication(unittest.TestCase):
+    """Its desktop entry and metainfo, as its configuration wrote them, name it and not the default book."""
+    BUILD = os.path.dirname(EXECUTABLE)
+    APP_ID = "example.harrow.LanternAtlas"
+
+    def test_its_desktop_entry_carries_its_own_names(self):
+        with open(os.path.join(self.BUILD, "data", "book.desktop.template"), encoding="utf-8") as f:
+            template = f.read()
+        for line in ("Name=The Lantern Atlas", "Name[de]=Der Laternenatlas", "GenericName=Sea atlas",
+                     "Comment=Maps, tides and harbours from Harrow Press", "Keywords=atlas;maps;tides;harbours;"):
+            self.assertIn("\n" + line + "\n", template)
+        self.assertNotIn("Mirandolia", template)
+        self.assertNotIn("[ru]", template)
+        with tempfile.TemporaryDirectory() as folder:
+            entry = os.path.join(folder, self.APP_ID + ".desktop")
+            with open(entry, "w", encoding="utf-8") as f:
+                f.write(template.replace("@BOOK_DESKTOP_EXEC@", "/usr/bin/true"))
+            subprocess.run(["desktop-file-validate", entry], check=True)
+
+    def test_its_metainfo_carries_its_own_name_and_escaped_description(self):
+        metainfo = os.path.join(self.BUILD, "data", self.APP_ID + ".metainfo.xml")
+        with open(metainfo, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn("<name>The Lantern Atlas</name>", text)
+        self.assertIn('<name xml:lang="de">Der Laternenatlas</name>', text)
+        self.assertIn("<summary>Harrow Press's sea atlas, free to share</summary>", text)
+        self.assertIn("charts &amp; tide tables of every coast, with &lt;links&gt; to", text)
+        self.assertNotIn("Mirandolia", text)
+        subprocess.run(["appstreamcli", "validate", "--no-net", "--explain", metainfo], check=True)
 
 
 if __name__ == "__main__":

@@ -87,7 +87,7 @@ TEST(EmbeddedContent, BookUsesTheFourSingleBytePunctuationMarks) {
 }
 
 TEST(EmbeddedContent, EverythingIsStoredUncompressedAndOnlyTheTwoDocumentsAreHtml) {
-    for (const char* name : {"html/P0", "html/ADVERT", "image/picture.jpg", "icon/MAINICON.png"}) {
+    for (const char* name : {"html/P0", "html/ADVERT", "image/picture.jpg"}) {
         gsize size = 0;
         guint32 flags = 0;
         ASSERT_TRUE(g_resources_get_info(resourcePath(name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &size, &flags, nullptr))
@@ -150,8 +150,12 @@ TEST(EmbeddedContent, PictureIsA200By200ThreeComponentBaselineJpeg) {
     jpeg_destroy_decompress(&info);
 }
 
-TEST(EmbeddedContent, IconIsA32By32SixteenColourImage) {
-    const std::string png = embedded("icon/MAINICON.png");
+// The window's icons are made from the book's MAINICON.png into their own bundle at the
+// theme's sizes; the content bundle carries only what the pages show.
+TEST(EmbeddedContent, IconSourceIsA32By32SixteenColourImageAndNotEmbedded) {
+    EXPECT_FALSE(g_resources_get_info(resourcePath("icon/MAINICON.png").c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE,
+                                      nullptr, nullptr, nullptr));
+    const std::string png = sourceFile("MAINICON.png");
     ASSERT_GE(png.size(), 33u);
     ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     ASSERT_EQ(png.substr(12, 4), "IHDR");
