@@ -28,11 +28,10 @@ else()
   set(BOOK_IS_DEFAULT FALSE)
 endif()
 
-# Reads KEY of [GROUP] from book.ini into OUT and its line number into OUT_LINE (0: absent).
-# Only plain values are read here; the window's texts are read by make-book at build time.
-function(book_description_value group key out)
+# The lines of book.ini in `lines` of the caller. CMake lists split at ';' and stumble on
+# brackets: they stay stand-ins (`semicolon`, `open`, `close`) while the text is in lines.
+macro(book_description_lines)
   file(READ "${BOOK_DESCRIPTION}" text)
-  # CMake lists split at ';' and stumble on brackets: keep them as stand-ins while splitting.
   string(ASCII 1 semicolon)
   string(ASCII 2 open)
   string(ASCII 3 close)
@@ -41,6 +40,12 @@ function(book_description_value group key out)
   string(REPLACE "]" "${close}" text "${text}")
   string(REPLACE "\r" "" text "${text}")
   string(REPLACE "\n" ";" lines "${text}")
+endmacro()
+
+# Reads KEY of [GROUP] from book.ini into OUT and its line number into OUT_LINE (0: absent).
+# Only plain values are read here; the window's texts are read by make-book at build time.
+function(book_description_value group key out)
+  book_description_lines()
   set(current "")
   set(number 0)
   set(value "")
@@ -203,16 +208,7 @@ book_c_literal("${BOOK_EXECUTABLE_NAME}" BOOK_LITERAL_EXECUTABLE_NAME)
 
 # Locales in OUT for which KEY of [GROUP] is given as KEY[locale], in the file's order.
 function(book_description_locales group key out)
-  file(READ "${BOOK_DESCRIPTION}" text)
-  # As above: ';' and brackets become stand-ins while the text is split into lines.
-  string(ASCII 1 semicolon)
-  string(ASCII 2 open)
-  string(ASCII 3 close)
-  string(REPLACE ";" "${semicolon}" text "${text}")
-  string(REPLACE "[" "${open}" text "${text}")
-  string(REPLACE "]" "${close}" text "${text}")
-  string(REPLACE "\r" "" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
+  book_description_lines()
   set(current "")
   set(locales "")
   foreach(line IN LISTS lines)
