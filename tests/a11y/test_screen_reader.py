@@ -8,6 +8,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 import harness  # noqa: E402
+
+harness.start_accessibility()  # before pyatspi first talks to the accessibility bus
 import pyatspi  # noqa: E402
 
 EXECUTABLE = os.environ["BOOK_EXECUTABLE"]

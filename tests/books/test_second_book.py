@@ -91,11 +91,7 @@ def accessible_names(pid):
 
 
 def setUpModule():
-    # The session's accessibility bus and registry start on first use; on a loaded machine that
-    # can take longer than the book waits when it registers, and the book then aborts. Start
-    # them before any book does.
-    import pyatspi
-    pyatspi.Registry.getDesktop(0)
+    harness.start_accessibility()
 
 
 class SecondBook(unittest.TestCase):

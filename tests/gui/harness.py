@@ -19,6 +19,25 @@ def end_with_this_process():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def start_accessibility(timeout=120):
+    """Starts the session's accessibility bus and its registry, and waits until the registry
+    answers. AT-SPI clients (the book, pyatspi) give up after 800 ms and abort when the bus or
+    registry they start on first use is slower than that, as on a loaded machine; call this
+    before either talks to it."""
+    import gi
+    gi.require_version("Gio", "2.0")
+    from gi.repository import Gio, GLib
+    ms = timeout * 1000
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, ms).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.freedesktop.DBus.Peer", "Ping",
+                  None, None, Gio.DBusCallFlags.NONE, ms)
+    bus.close_sync()
+
+
 def start_helper(args, **kwargs):
     """A server or window manager for one test, which ends with the test process."""
     return subprocess.Popen(args, preexec_fn=end_with_this_process, stdout=subprocess.DEVNULL,

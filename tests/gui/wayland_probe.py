@@ -5,7 +5,10 @@ import subprocess
 import sys
 import time
 
-import pyatspi
+import harness
+
+harness.start_accessibility()  # before the book or pyatspi first talk to the accessibility bus
+import pyatspi  # noqa: E402
 
 
 def main(executable, caption):

@@ -35,15 +35,18 @@ protected:
 
     // The notice's "Скопировать" button puts the address on the clipboard; "OK" closes it and
     // leaves the window as it was.
-    void expectCopyThenClose(AddressNotice* notice)
+    void expectCopyThenClose(Kind kind)
     {
+        AddressNotice* notice = AddressNotice::current(kind);
+        ASSERT_NE(notice, nullptr);
+        const std::string address = notice->address().get_text();
         EXPECT_EQ(std::string(notice->copyButton().get_label()), "Скопировать");
-        clickAt(onScreen(notice->copyButton()));
-        EXPECT_TRUE(waitFor([&] { return clipboardText() == std::string(notice->address().get_text()); }))
-            << clipboardText();
-        EXPECT_TRUE(notice->get_visible());
-        const Kind kind = notice == AddressNotice::current(Kind::Mail) ? Kind::Mail : Kind::WebBrowser;
-        clickAt(onScreen(*notice->get_default_widget()));
+        clickAt(settledOnScreen(notice->copyButton()));
+        EXPECT_TRUE(waitFor([&] { return clipboardText() == address; })) << clipboardText();
+        // Copying leaves the notice open.
+        notice = AddressNotice::current(kind);
+        ASSERT_NE(notice, nullptr);
+        clickAt(settledOnScreen(*notice->get_default_widget()));
         ASSERT_TRUE(waitFor([&] { return AddressNotice::current(kind) == nullptr; }));
         EXPECT_TRUE(ErrorBox::openTexts().empty());
     }
@@ -72,7 +75,7 @@ TEST_F(NoHandlerTest, TheReaderIsShownTheAddressAndSubjectToCopy)
         notices += dynamic_cast<AddressNotice*>(window) != nullptr && window->get_visible();
     EXPECT_EQ(notices, 1);
 
-    expectCopyThenClose(notice);
+    expectCopyThenClose(Kind::Mail);
     EXPECT_TRUE(form->coverShown());
 }
 
@@ -104,7 +107,7 @@ TEST_F(NoHandlerTest, AnOutsideLinkWithoutAWebBrowserShowsItsAddressToCopy)
     EXPECT_TRUE(ErrorBox::openTexts().empty()) << ErrorBox::openTexts().front();
     EXPECT_EQ(AddressNotice::current(Kind::Mail), nullptr);
 
-    expectCopyThenClose(notice);
+    expectCopyThenClose(Kind::WebBrowser);
     EXPECT_TRUE(pageUrl().ends_with("/p0")) << pageUrl();
 }
 

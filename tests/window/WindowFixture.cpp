@@ -90,6 +90,26 @@ WindowFixture::Point WindowFixture::onScreen(Gtk::Widget& element, double x, dou
     return {origin.x + static_cast<int>(wx), origin.y + static_cast<int>(wy)};
 }
 
+WindowFixture::Point WindowFixture::settledOnScreen(Gtk::Widget& element)
+{
+    Point last{-1, -1};
+    int same = 0;
+    waitFor([&] {
+        pump(100);
+        auto* native = dynamic_cast<Gtk::Widget*>(element.get_native());
+        if (!element.get_mapped() || !native) return false;
+        GdkSurface* surface = element.get_native()->get_surface()->gobj();
+        if (gdk_surface_get_width(surface) != native->get_width() ||
+            gdk_surface_get_height(surface) != native->get_height())
+            return false;
+        const Point now = onScreen(element);
+        same = now.x == last.x && now.y == last.y ? same + 1 : 0;
+        last = now;
+        return same >= 2;
+    });
+    return last;
+}
+
 WindowFixture::Point WindowFixture::surfaceOrigin(GdkSurface* surface)
 {
     Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));

@@ -56,6 +56,9 @@ protected:
     // Screen position of a point of an element in any top-level window (default: its centre).
     Point onScreen(Gtk::Widget& element, double x = -1, double y = -1);
     Point onScreen(const char* element, double x = -1, double y = -1) { return onScreen(form->element(element), x, y); }
+    // The centre of an element of a window that has just been shown, once its window has its
+    // size and place: a new window may still be laid out again after it is mapped.
+    Point settledOnScreen(Gtk::Widget& element);
     void click(const char* element, int button = 1);
     void clickAt(Point point, int button = 1, int repeat = 1);
     void press(Point point, int button);  // press only; release with release()
