@@ -50,7 +50,9 @@ class ScreenReaderTest(unittest.TestCase):
             if found:
                 return found
             time.sleep(0.2)
-        self.fail("not found in time: " + find.__name__)
+        self.fail(f"not found in time: {find.__name__}; the book "
+                  + ("is running" if self.book.process.poll() is None else f"ended with {self.book.process.poll()}")
+                  + ", its standard error:\n" + self.book.standard_error())
 
     def application(self):
         desktop = pyatspi.Registry.getDesktop(0)

@@ -21,9 +21,9 @@ def end_with_this_process():
 
 def start_accessibility(timeout=120):
     """Starts the session's accessibility bus and its registry, and waits until the registry
-    answers. AT-SPI clients (the book, pyatspi) give up after 800 ms and abort when the bus or
-    registry they start on first use is slower than that, as on a loaded machine; call this
-    before either talks to it."""
+    answers. An AT-SPI client (the book, pyatspi) that starts them on first use waits for them
+    only briefly and aborts when they are slower, as on a loaded machine; call this before
+    either talks to them."""
     import gi
     gi.require_version("Gio", "2.0")
     from gi.repository import Gio, GLib
