@@ -7,7 +7,8 @@ namespace {
 [[noreturn]] void usage()
 {
     std::cerr << "usage: bench-startup [--rounds N] [--book [LABEL=]PATH]... [--minibrowser PATH]\n"
-                 "                     [--floor PATH] [--floor-webkit PATH] [--page PATH] [--growth]\n"
+                 "                     [--floor PATH] [--floor-webkit PATH] [--floor-web-view PATH]\n"
+                 "                     [--page PATH] [--growth]\n"
                  "                     [--settle-ms N] [--poll-ms N] [--json PATH] [--log PATH]\n"
                  "                     [--snapshots DIR]\n";
     std::exit(2);
@@ -37,6 +38,8 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
             o.floorWindow = value();
         } else if (arg == "--floor-webkit") {
             o.floorWebKitWindow = value();
+        } else if (arg == "--floor-web-view") {
+            o.floorWebView = value();
         } else if (arg == "--growth") {
             o.growth = true;
         } else if (arg == "--page") {

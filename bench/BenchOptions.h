@@ -14,6 +14,7 @@ struct BenchOptions {
     std::string miniBrowser = BENCH_MINIBROWSER;
     std::string floorWindow = BENCH_FLOOR;               // cairo, without WebKit
     std::string floorWebKitWindow = BENCH_FLOOR_WEBKIT;  // cairo, linked with WebKit
+    std::string floorWebView = BENCH_FLOOR_WEB_VIEW;     // cairo, a web view showing the page
     std::string page = BENCH_PAGE;
     std::string json = "bench-startup.json";
     std::string log = "bench-startup.log";

@@ -65,6 +65,12 @@ void BenchReport::limitTarget(const std::string& text, std::pair<std::string, st
     targets_.push_back({text, std::move(figure), {}, limit});
 }
 
+void BenchReport::ratio(const std::string& text, std::pair<std::string, std::string> figure,
+                        std::pair<std::string, std::string> peer)
+{
+    targets_.push_back({text, std::move(figure), std::move(peer), NAN});
+}
+
 BenchReport::Reading BenchReport::read(const Target& target) const
 {
     const Samples* own = find(target.figure.first, target.figure.second);
@@ -102,9 +108,12 @@ void BenchReport::printTable(std::ostream& out) const
     for (const auto& t : targets_) {
         const Reading r = read(t);
         const bool ratio = !t.peer.first.empty();
-        std::snprintf(line, sizeof line, "%-*s %8s  limit %-5s %s\n", targetWidth, t.text.c_str(),
-                      cell(r.value, ratio ? 3 : 1).c_str(), number(t.limit, ratio ? 2 : 0).c_str(),
-                      r.met ? "met" : "NOT met");
+        if (std::isnan(t.limit))
+            std::snprintf(line, sizeof line, "%-*s %8s\n", targetWidth, t.text.c_str(), cell(r.value, 3).c_str());
+        else
+            std::snprintf(line, sizeof line, "%-*s %8s  limit %-5s %s\n", targetWidth, t.text.c_str(),
+                          cell(r.value, ratio ? 3 : 1).c_str(), number(t.limit, ratio ? 2 : 0).c_str(),
+                          r.met ? "met" : "NOT met");
         out << line;
     }
 }
@@ -132,7 +141,7 @@ void BenchReport::writeJson(std::ostream& out) const
         out << "    {\"target\": " << quoted(t.text)
             << ", \"kind\": " << quoted(t.peer.first.empty() ? "limit" : "ratio")
             << ", \"value\": " << number(r.value, 4) << ", \"limit\": " << number(t.limit, 2)
-            << ", \"met\": " << (r.met ? "true" : "false") << "}" << (i + 1 < targets_.size() ? "," : "") << "\n";
+            << ", \"met\": " << (std::isnan(t.limit) ? "null" : r.met ? "true" : "false") << "}" << (i + 1 < targets_.size() ? "," : "") << "\n";
     }
     out << "  ]\n}\n";
 }

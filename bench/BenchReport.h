@@ -23,6 +23,9 @@ public:
                      std::pair<std::string, std::string> peer, double limit);
     // Median of one figure must not exceed `limit` (in the figure's unit).
     void limitTarget(const std::string& text, std::pair<std::string, std::string> figure, double limit);
+    // Median of one figure over the median of another, shown beside the targets to read them by.
+    void ratio(const std::string& text, std::pair<std::string, std::string> figure,
+               std::pair<std::string, std::string> peer);
 
     void printTable(std::ostream& out) const;
     void writeJson(std::ostream& out) const;
@@ -35,7 +38,7 @@ private:
     struct Target {
         std::string text;
         std::pair<std::string, std::string> figure, peer;  // peer empty: a plain limit
-        double limit;
+        double limit;  // NaN: a ratio shown without a limit
     };
     struct Reading {
         double value;  // NaN when a figure is missing

@@ -221,6 +221,31 @@ void StartupRounds::floorWindow(const std::string& label, const std::string& pat
     tree.end(keep_);
 }
 
+void StartupRounds::webViewFloor(const std::string& label, const std::string& path, const std::string& page)
+{
+    auto& painted = report_.figure(label, "launch -> page painted", "ms");
+    const MemoryFigures memory = memoryFigures(label, "page on show");
+    screen_.discardEvents();
+    ProcessTree tree({path, page}, o_.log);
+    std::optional<ScreenProbe::Window> window;
+    const auto paintedAt = waitUntil(tree, tree.launched(), [&] {
+        if (!window) window = screen_.takeMappedWindow();
+        if (!window) return false;
+        const Rect& w = window->rect;
+        return textOnPage(screen_.grab({w.x, w.y, w.width, 300}));
+    });
+    if (!paintedAt) {
+        painted.miss();
+        missMemory(memory);
+        tree.end(keep_);
+        return;
+    }
+    snap(label, "painted", window->rect);
+    painted.add(*paintedAt);
+    recordMemory(label, tree, memory);
+    tree.end(keep_);
+}
+
 void StartupRounds::writeSnapshots()
 {
     for (const auto& shot : snapshots_) {

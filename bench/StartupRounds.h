@@ -25,6 +25,8 @@ public:
     void miniBrowser();
     void miniBrowserWarm(const std::string& label, const std::string& page);
     void floorWindow(const std::string& label, const std::string& path);
+    // A bare window with a web view filling it: launch to the page painted, then memory.
+    void webViewFloor(const std::string& label, const std::string& path, const std::string& page);
 
     // Snapshots are taken in round 0 only, and written by writeSnapshots().
     void setRound(int round) { round_ = round; }

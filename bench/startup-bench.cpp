@@ -1,7 +1,7 @@
 // Start-up, entry into the book and memory of the real executable, measured from outside on
 // the benchmark's own X server, side by side with WebKitGTK's MiniBrowser showing the same
-// page (launched with it, and warm) and with two floors: a bare gtkmm window drawn with cairo,
-// without and with WebKit linked. With --growth: the book 1, 10 and 100 times its size, each
+// page (launched with it, and warm) and with three floors: a bare gtkmm window drawn with cairo,
+// without WebKit, with WebKit linked, and with a web view showing the page. With --growth: the book 1, 10 and 100 times its size, each
 // beside MiniBrowser warm on the same page. See README.md.
 #include <fstream>
 #include <functional>
@@ -27,7 +27,8 @@ std::string joined(const std::vector<std::string>& names)
     return out;
 }
 
-const std::string Floor = "floor", FloorWebKit = "floor + WebKit", MiniBrowserWarm = "MiniBrowser warm";
+const std::string Floor = "floor", FloorWebKit = "floor + WebKit", FloorWebView = "floor + web view",
+                  MiniBrowserWarm = "MiniBrowser warm";
 
 void addTargets(BenchReport& report, const std::string& book)
 {
@@ -38,6 +39,9 @@ void addTargets(BenchReport& report, const std::string& book)
     report.limitTarget(book + ": >> to panel folded (ms)", {book, "click >> -> panel folded"}, 33);
     report.ratioTarget(book + ": USS / MiniBrowser USS", {book, "USS, book on show"},
                        {"MiniBrowser", "USS, page on show"}, 0.3);
+    // The least any program showing the page with WebKitGTK holds, to read the USS target by.
+    report.ratio(book + ": USS / floor + web view USS", {book, "USS, book on show"},
+                 {FloorWebView, "USS, page on show"});
 }
 
 void addGrowthTargets(BenchReport& report, const std::vector<BenchOptions::GrownBook>& books)
@@ -55,7 +59,8 @@ int main(int argc, char** argv)
 {
     const BenchOptions o = BenchOptions::parse(argc, argv);
     const auto grown = o.grownBooks();
-    std::vector<std::string> pages{o.page}, programs{o.miniBrowser, o.floorWindow, o.floorWebKitWindow};
+    std::vector<std::string> pages{o.page},
+        programs{o.miniBrowser, o.floorWindow, o.floorWebKitWindow, o.floorWebView};
     for (const auto& [label, path] : o.books) programs.push_back(path);
     if (o.growth) {
         pages.clear();
@@ -103,11 +108,13 @@ int main(int argc, char** argv)
         report.note(MiniBrowserWarm, o.miniBrowser + " --private about:blank, then file://" + o.page);
         report.note(Floor, o.floorWindow);
         report.note(FloorWebKit, o.floorWebKitWindow);
+        report.note(FloorWebView, o.floorWebView + " " + o.page);
         for (const auto& [label, path] : o.books) subjects.push_back([&] { rounds.book(label, path); });
         subjects.push_back([&] { rounds.miniBrowser(); });
         subjects.push_back([&] { rounds.miniBrowserWarm(MiniBrowserWarm, o.page); });
         subjects.push_back([&] { rounds.floorWindow(Floor, o.floorWindow); });
         subjects.push_back([&] { rounds.floorWindow(FloorWebKit, o.floorWebKitWindow); });
+        subjects.push_back([&] { rounds.webViewFloor(FloorWebView, o.floorWebView, o.page); });
     }
     for (int r = 0; r < o.rounds; ++r) {
         std::cerr << "round " << r + 1 << "/" << o.rounds << "\r" << std::flush;
