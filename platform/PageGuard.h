@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include <webkit/webkit.h>
+#include "platform/WebKitLibrary.h"
 
 #include "platform/NavigationPolicy.h"
 #include "platform/SignalConnection.h"

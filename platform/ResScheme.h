@@ -1,5 +1,5 @@
 #pragma once
-#include <webkit/webkit.h>
+#include "platform/WebKitLibrary.h"
 
 // Serves the executable's own HTML documents to WebKit under res: addresses.
 class ResScheme {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include <sigc++/trackable.h>
-#include <webkit/webkit.h>
+#include "platform/WebKitLibrary.h"
 
 class PageWindow;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include <webkit/webkit.h>
+#include "platform/WebKitLibrary.h"
 
 #include "platform/GestureAllowance.h"
 

@@ -7,9 +7,10 @@
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
 
-#include <webkit/webkit.h>
+#include "platform/WebKitLibrary.h"
 
 #include "platform/BrowserError.h"
+#include "platform/MainLoopFailure.h"
 #include "platform/PageGuard.h"
 #include "platform/ResScheme.h"
 #include "platform/SeparateWindows.h"
@@ -64,13 +65,19 @@ void WebBrowser::Thunks::afterPaint(GdkFrameClock*, gpointer self)
 {
     auto* browser = static_cast<WebBrowser*>(self);
     browser->painted_.disconnect();
-    browser->afterFirstFrame();
+    try {
+        browser->afterFirstFrame();
+    } catch (...) {
+        // WebKit could not be loaded, say: the reader is told, and each command tries again.
+        MainLoopFailure::report(std::current_exception());
+    }
 }
 
 void WebBrowser::afterFirstFrame()
 {
     // The first frame goes to the display before the view takes the thread.
     area_.get_display()->flush();
+    firstFrameShown_ = true;
     createView();
     // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
     // hidden stack page) was seen to freeze the window for half a second when shown.
@@ -116,6 +123,7 @@ void WebBrowser::Navigate(const std::string& address)
 {
     if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr))
         throw BrowserError("The address is not valid: " + address, InvalidArgument);
+    if (!view_ && firstFrameShown_) createView();
     if (view_)
         load(address);
     else

@@ -65,6 +65,7 @@ private:
     GObjectHolder<GdkFrameClock> clock_;
     SignalConnection painted_;
     bool prewarm_ = false;
+    bool firstFrameShown_ = false;        // from then on a page asked for makes the view at once
     std::optional<std::string> pending_;  // the page asked for before the view was made
     GObjectHolder<WebKitWebView> view_;
     std::unique_ptr<WebPrinter> printer_;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include <sigc++/connection.h>
-#include <webkit/webkit.h>
+#include "platform/WebKitLibrary.h"
 
 #include "platform/GObjectHolder.h"
 

@@ -225,6 +225,33 @@ class ExecutableTest(unittest.TestCase):
         self.assertIn("set XDG_RUNTIME_DIR to a directory of your own", said)
         self.assertNotIn("readPIDFromPeer", said)
 
+    def test_without_webkit_the_cover_shows_and_each_command_says_why_it_cannot_open(self):
+        # WebKit is loaded once the cover is on screen; here the library found is not one.
+        folder = tempfile.mkdtemp(prefix="book-no-webkit-")
+        self.addCleanup(shutil.rmtree, folder)
+        with open(os.path.join(folder, "libwebkitgtk-6.0.so.4"), "w") as broken:
+            broken.write("not a library\n")
+        book = harness.Book(EXECUTABLE, env={"LD_LIBRARY_PATH": folder})
+        self.addCleanup(book.close)
+
+        def error_box():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Mirandolia$"], env=book.env,
+                                   capture_output=True, text=True).stdout.split()
+            return found[0] if found else None
+
+        for attempt in range(2):
+            box = book.wait_until(error_box, 30) and error_box()
+            self.assertTrue(box, f"no error box (attempt {attempt + 1})")
+            subprocess.run([XCLOSE, box], env=book.env, check=True)
+            self.assertTrue(book.wait_until(lambda: error_box() is None, 10))
+            self.assertEqual(book.grab().getpixel(book.scaled(harness.COVER_SAMPLE)), harness.SLATE)
+            book.click(*harness.ENTRY)  # ">>": the command fails and says so again
+        self.assertIsNone(book.process.poll())
+        said = book.standard_error()
+        self.assertIn("WebKit cannot be loaded: ", said)
+        self.assertIn("libwebkitgtk-6.0.so.4", said)
+        self.assertNotIn("CRITICAL", said)
+
     def test_without_a_display_it_says_so_and_exits_with_1(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         result = subprocess.run([EXECUTABLE], env=env, capture_output=True, text=True, timeout=30)

@@ -65,7 +65,7 @@ class PackageTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(self.path("share", "doc", os.path.basename(self.deb).split("_")[0],
                                                  "copyright")))
 
-    def test_its_dependencies_come_from_the_libraries_it_links(self):
+    def test_its_dependencies_come_from_the_libraries_it_links_and_loads(self):
         info = run("dpkg-deb", "-I", self.deb)
         depends = next(line for line in info.splitlines() if line.strip().startswith("Depends:"))
         for package in ("libgtk-4-1", "libgtkmm-4.0-0", "libwebkitgtk-6.0-4", "libjpeg62-turbo", "libc6",

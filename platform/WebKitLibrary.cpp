@@ -1,0 +1,49 @@
+#include "platform/WebKitLibrary.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <dlfcn.h>
+
+namespace {
+void* library()
+{
+    // Tried again on the next call when it fails.
+    static void* const handle = [] {
+        void* opened = dlopen(BOOK_WEBKIT_SONAME, RTLD_NOW | RTLD_GLOBAL);
+        if (!opened) {
+            const std::string problem = std::string("WebKit cannot be loaded: ") + dlerror();
+            // Also for whoever started the book from a terminal or a script.
+            g_printerr("%s: %s\n", g_get_application_name(), problem.c_str());
+            throw std::runtime_error(problem);
+        }
+        return opened;
+    }();
+    return handle;
+}
+
+template <const char* Name>
+GType typeFunction()
+{
+    static const auto found = reinterpret_cast<GType (*)()>(WebKitLibrary::function(Name));
+    return found();
+}
+
+constexpr char WebViewType[] = "webkit_web_view_get_type";
+constexpr char NavigationPolicyDecisionType[] = "webkit_navigation_policy_decision_get_type";
+constexpr char ResponsePolicyDecisionType[] = "webkit_response_policy_decision_get_type";
+}  // namespace
+
+void* WebKitLibrary::function(const char* name)
+{
+    // Looked up in WebKit and the libraries it brings, not in this program.
+    void* found = dlsym(library(), name);
+    if (!found) throw std::runtime_error(std::string("WebKit has no ") + name);
+    return found;
+}
+
+extern "C" {
+GType webkit_web_view_get_type() { return typeFunction<WebViewType>(); }
+GType webkit_navigation_policy_decision_get_type() { return typeFunction<NavigationPolicyDecisionType>(); }
+GType webkit_response_policy_decision_get_type() { return typeFunction<ResponsePolicyDecisionType>(); }
+}
