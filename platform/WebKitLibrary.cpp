@@ -21,17 +21,6 @@ void* library()
     }();
     return handle;
 }
-
-template <const char* Name>
-GType typeFunction()
-{
-    static const auto found = reinterpret_cast<GType (*)()>(WebKitLibrary::function(Name));
-    return found();
-}
-
-constexpr char WebViewType[] = "webkit_web_view_get_type";
-constexpr char NavigationPolicyDecisionType[] = "webkit_navigation_policy_decision_get_type";
-constexpr char ResponsePolicyDecisionType[] = "webkit_response_policy_decision_get_type";
 }  // namespace
 
 void* WebKitLibrary::function(const char* name)
@@ -42,8 +31,9 @@ void* WebKitLibrary::function(const char* name)
     return found;
 }
 
+// The headers' inline casts call these by name, so they are functions, each reaching WebKit's own.
 extern "C" {
-GType webkit_web_view_get_type() { return typeFunction<WebViewType>(); }
-GType webkit_navigation_policy_decision_get_type() { return typeFunction<NavigationPolicyDecisionType>(); }
-GType webkit_response_policy_decision_get_type() { return typeFunction<ResponsePolicyDecisionType>(); }
+GType webkit_web_view_get_type() { return BOOK_WEBKIT(webkit_web_view_get_type)(); }
+GType webkit_navigation_policy_decision_get_type() { return BOOK_WEBKIT(webkit_navigation_policy_decision_get_type)(); }
+GType webkit_response_policy_decision_get_type() { return BOOK_WEBKIT(webkit_response_policy_decision_get_type)(); }
 }
