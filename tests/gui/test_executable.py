@@ -102,7 +102,8 @@ class ExecutableTest(unittest.TestCase):
             book.close()
 
     def test_the_mail_program_gets_the_environment_the_book_was_given(self):
-        # The book switches GTK's GL off for its own start only; what it starts inherits none of it.
+        # The book switches GTK's GL off for its own start only (GDK_DEBUG before GTK 4.16,
+        # GDK_DISABLE since); what it starts inherits none of it.
         for given in (None, "nograbs"):
             with self.subTest(GDK_DEBUG=given):
                 root = tempfile.mkdtemp(prefix="book-env-")
@@ -112,7 +113,7 @@ class ExecutableTest(unittest.TestCase):
                 seen = os.path.join(root, "seen")
                 script = os.path.join(root, "record-environment")
                 with open(script, "w") as f:
-                    f.write("#!/bin/sh\nprintf '%s|' \"${GDK_DEBUG-unset}\" > '" + seen + ".part'\n"
+                    f.write("#!/bin/sh\nprintf '%s|%s|' \"${GDK_DEBUG-unset}\" \"${GDK_DISABLE-unset}\" > '" + seen + ".part'\n"
                             "mv '" + seen + ".part' '" + seen + "'\n")
                 os.chmod(script, 0o755)
                 with open(os.path.join(root, "data/applications/book-test-mail.desktop"), "w") as f:
@@ -132,7 +133,8 @@ class ExecutableTest(unittest.TestCase):
                     book.click(*harness.CONTACT)
                     self.assertTrue(book.wait_until(lambda: os.path.exists(seen), 30))
                     with open(seen) as f:
-                        self.assertEqual(f.read(), (given or os.environ.get("GDK_DEBUG", "unset")) + "|")
+                        self.assertEqual(f.read(), (given or os.environ.get("GDK_DEBUG", "unset")) + "|"
+                                         + os.environ.get("GDK_DISABLE", "unset") + "|")
                 finally:
                     book.close()
 
