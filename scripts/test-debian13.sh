@@ -56,6 +56,8 @@ bwrap --bind "$root" / --dev-bind /dev /dev --proc /proc --bind /sys /sys \
     -- sh -c '
         set -eu
         /src/scripts/install-deps.sh test
+        # A machine of its own, as every installed system has: D-Bus will not start without it.
+        [ -s /etc/machine-id ] || dbus-uuidgen >/etc/machine-id
         . /etc/os-release && echo "Testing on $PRETTY_NAME"
         cmake -S /src -B /build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOK_TESTS=ON >/dev/null
         cmake --build /build -j "$(nproc)"
