@@ -1,5 +1,6 @@
 """The executable as a reader gets it: it opens, carries its book wherever it is kept, and closes."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -97,7 +98,12 @@ class ExecutableTest(unittest.TestCase):
             self.assertTrue(book.wait_until(lambda: book.grab().getpixel(harness.COVER_SAMPLE) == harness.SLATE))
             subprocess.run([XCLOSE, book.window], env=book.env, check=True)
             self.assertEqual(book.process.wait(10), 0)
-            self.assertEqual(book.standard_error(), "")
+            # WebKit 2.52's web process (Debian 13) says this of its own when the book closes
+            # before it has given up its name on the session bus: the engine's, not the book's.
+            engine = re.compile(r"\(process:\d+\): GLib-GIO-WARNING \*\*: [\d:.]+: Error releasing name "
+                                r"\S+\.Sandboxed\.WebProcess-[0-9a-f-]+: The connection is closed")
+            self.assertEqual([line for line in book.standard_error().splitlines()
+                              if line and not engine.fullmatch(line)], [])
         finally:
             book.close()
 

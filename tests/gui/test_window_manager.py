@@ -94,9 +94,14 @@ class WindowManagerTest(unittest.TestCase):
         subprocess.run(["wmctrl", "-i", "-r", self.book.window, "-b", "add,maximized_vert,maximized_horz"],
                        env=self.book.env, check=True)
         self.assertTrue(self.book.wait_until(lambda: self.book.geometry()[2] == 1280))
-        time.sleep(0.5)
         x, y, width, height = self.book.geometry()
-        shot = harness.xwdimage.grab(self.book.x.display).crop((x, y, x + width, y + height))
+
+        def shot():
+            return harness.xwdimage.grab(self.book.x.display).crop((x, y, x + width, y + height))
+        # Drawn at the new size (the first frame after the resize can come late on a loaded machine).
+        self.assertTrue(self.book.wait_until(lambda: shot().getpixel((width - 5, height - 20)) == BLUE))
+        time.sleep(0.5)
+        shot = shot()
         px = shot.load()
         # Header and footer across the whole width, side panels from header to footer.
         self.assertEqual(px[5, 30], BLUE)
