@@ -1,10 +1,14 @@
 #include "Accessibility.h"
 
+#include <glibmm/main.h>
 #include <gtk/gtk.h>
 
 #include "BrowserArea.h"
 
 namespace {
+// What a reader hears of the page beside its name, in place of the engine's class name.
+constexpr const char* PageDescription = "Текст книги";
+
 GtkAccessibleRole roleOf(const ElementSpec& spec, bool container)
 {
     switch (spec.role) {
@@ -25,14 +29,54 @@ void Accessibility::describe(Gtk::Widget& widget, const ElementSpec& spec)
     auto* area = spec.kind == ElementKind::WebBrowser ? dynamic_cast<BrowserArea*>(&widget) : nullptr;
     Gtk::Widget& element = area ? area->page() : widget;
     const bool container = spec.kind == ElementKind::Panel || spec.kind == ElementKind::GroupBox;
+    // The page is a named group a reader announces as it enters it: the engine's view is a
+    // generic element, which GTK 4.14 and later leave unnamed.
+    if (area) g_object_set(element.gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr);
     if (spec.role != Role::Default) g_object_set(element.gobj(), "accessible-role", roleOf(spec, container), nullptr);
     const char* name = spec.accessibleName ? spec.accessibleName : (spec.role == Role::Group ? spec.text : nullptr);
     auto* accessible = GTK_ACCESSIBLE(element.gobj());
     if (name) gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, name, -1);
     if (spec.hint) gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, spec.hint, -1);
+    if (area) gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, PageDescription, -1);
 }
 
 void Accessibility::describe(Gtk::Widget& container)
 {
     g_object_set(container.gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_GENERIC, nullptr);
+}
+
+void Accessibility::announce(Gtk::Widget& source, const std::string& text)
+{
+#if GTK_CHECK_VERSION(4, 14, 0)
+    gtk_accessible_announce(GTK_ACCESSIBLE(source.gobj()), text.c_str(), GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM);
+#else
+    (void)source;
+    (void)text;
+#endif
+}
+
+Accessibility::FirstFocus::FirstFocus(Gtk::Window& window) : window_(window)
+{
+    active_ = window_.property_is_active().signal_changed().connect([this] {
+        if (!window_.is_active()) return;
+        active_.disconnect();
+        // Once the window has joined the bus: the focus leaves the element and comes back,
+        // which a reader hears as the element being focused.
+        later_ = Glib::signal_timeout().connect(
+            [this] {
+                Gtk::Widget* focus = window_.get_focus();
+                if (focus && window_.is_active()) {
+                    window_.unset_focus();
+                    focus->grab_focus();
+                }
+                return false;
+            },
+            700);
+    });
+}
+
+Accessibility::FirstFocus::~FirstFocus()
+{
+    active_.disconnect();
+    later_.disconnect();
 }

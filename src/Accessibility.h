@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include <gtkmm/widget.h>
+#include <gtkmm/window.h>
 
 #include "LayoutTypes.h"
 
@@ -10,4 +13,22 @@ namespace Accessibility {
 void describe(Gtk::Widget& element, const ElementSpec& spec);
 // A container that only holds what is announced.
 void describe(Gtk::Widget& container);
+// Says `text` to a screen reader now, as coming from `source` (a status that changed). GTK
+// offers announcements from 4.14 on; with an older GTK nothing is said.
+void announce(Gtk::Widget& source, const std::string& text);
+
+// When the window first becomes active, tells a screen reader again which element has the
+// focus: GTK joins the accessibility bus asynchronously, so the activation and the focus that
+// come with the window's first map reach no reader.
+class FirstFocus {
+public:
+    explicit FirstFocus(Gtk::Window& window);
+    ~FirstFocus();
+    FirstFocus(const FirstFocus&) = delete;
+    FirstFocus& operator=(const FirstFocus&) = delete;
+
+private:
+    Gtk::Window& window_;
+    sigc::connection active_, later_;
+};
 }  // namespace Accessibility

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "Accessibility.h"
+
 FindBar::FindBar(Browser& browser) : browser_(browser)
 {
     entry_.set_width_chars(28);
@@ -120,10 +122,13 @@ void FindBar::previous()
 
 void FindBar::showStatus()
 {
+    const bool changed = status_.text() != std::string(count_.get_text());
     count_.set_text(status_.text());
     count_.set_visible(!status_.text().empty());  // an empty label would be announced by its type
     if (status_.notFound())
         entry_.add_css_class("error");
     else
         entry_.remove_css_class("error");
+    // A reader hears the count as it changes ("2 из 5", "Не найдено") while the focus stays in the entry.
+    if (changed && !status_.text().empty()) Accessibility::announce(entry_, status_.text());
 }

@@ -9,6 +9,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
+#include "Accessibility.h"
 #include "BrowserArea.h"
 #include "CommandElement.h"
 #include "ContextMenuOpener.h"
@@ -121,5 +122,6 @@ private:
     std::vector<sigc::connection> visibilityWatch_;
     bool placed_ = false;
     sigc::connection framePlacement_;
+    Accessibility::FirstFocus firstFocus_{*this};
     std::unique_ptr<KeyboardController> keyboard_;
 };
