@@ -91,8 +91,8 @@ bool frameAnnounced(Display* display)
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
     bool supported = false;
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM,
-                           &type, &format, &count, &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM, &type,
+                           &format, &count, &remaining, &data) == Success &&
         data && format == 32) {
         const Atom wanted = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
         const auto* atoms = reinterpret_cast<Atom*>(data);
@@ -198,8 +198,7 @@ void place(Gtk::Window& window, const X11Window& x, const long frameInDevicePixe
                      height + frame.top + frame.bottom},
                     monitor))
         return;
-    const auto placement =
-        WindowPlacementGeometry::framedOn(monitor, workAreaOf(x, monitor), width, height, frame);
+    const auto placement = WindowPlacementGeometry::framedOn(monitor, workAreaOf(x, monitor), width, height, frame);
     if (!mapped && (placement.clientWidth < width || placement.clientHeight < height))
         window.set_default_size(placement.clientWidth, placement.clientHeight);
     const int left = placement.frame.left * x.scale, top = placement.frame.top * x.scale;

@@ -29,7 +29,8 @@ Placement framedOn(const Area& monitor, const Area& workArea, int clientWidth, i
 Area within(const Area& a, const Area& b)
 {
     const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
-    const int right = std::min(a.left + a.width, b.left + b.width), bottom = std::min(a.top + a.height, b.top + b.height);
+    const int right = std::min(a.left + a.width, b.left + b.width),
+              bottom = std::min(a.top + a.height, b.top + b.height);
     if (right <= left || bottom <= top) return a;
     return {left, top, right - left, bottom - top};
 }
