@@ -12,6 +12,7 @@
 #include "ErrorBox.h"
 #include "ErrorReporter.h"
 #include "TForm1.h"
+#include "platform/BookEnvironment.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/DisplayLoss.h"
 #include "platform/ExecutablePath.h"
@@ -32,6 +33,7 @@ std::string applicationTitle()
 
 int main(int, char* argv[])
 {
+    BookEnvironment::apply();
     const PrivateHome home;
     const std::string title = applicationTitle();
     DesktopIdentity::setProgramName(BOOK_APPLICATION_ID);

@@ -102,9 +102,11 @@ class ExecutableTest(unittest.TestCase):
             book.close()
 
     def test_the_mail_program_gets_the_environment_the_book_was_given(self):
-        # The book switches GTK's GL off for its own start only; what it starts inherits none of it.
-        for given in (None, "nograbs"):
-            with self.subTest(GDK_DEBUG=given):
+        # The book switches GTK's GL off for its own start only, and Mesa's shader cache off for
+        # itself and WebKit's processes; what it starts inherits none of it.
+        names = ("GDK_DEBUG", "MESA_SHADER_CACHE_DISABLE")
+        for given in (None, {"GDK_DEBUG": "nograbs", "MESA_SHADER_CACHE_DISABLE": "false"}):
+            with self.subTest(given=given):
                 root = tempfile.mkdtemp(prefix="book-env-")
                 self.addCleanup(shutil.rmtree, root)
                 for folder in ("data/applications", "config", "system-data", "system-config"):
@@ -112,7 +114,8 @@ class ExecutableTest(unittest.TestCase):
                 seen = os.path.join(root, "seen")
                 script = os.path.join(root, "record-environment")
                 with open(script, "w") as f:
-                    f.write("#!/bin/sh\nprintf '%s|' \"${GDK_DEBUG-unset}\" > '" + seen + ".part'\n"
+                    f.write("#!/bin/sh\nprintf '%s|%s|' \"${GDK_DEBUG-unset}\" \"${MESA_SHADER_CACHE_DISABLE-unset}\""
+                            " > '" + seen + ".part'\n"
                             "mv '" + seen + ".part' '" + seen + "'\n")
                 os.chmod(script, 0o755)
                 with open(os.path.join(root, "data/applications/book-test-mail.desktop"), "w") as f:
@@ -125,14 +128,13 @@ class ExecutableTest(unittest.TestCase):
                        "XDG_CONFIG_DIRS": os.path.join(root, "system-config"),
                        "GSETTINGS_SCHEMA_DIR": "/usr/share/glib-2.0/schemas",
                        "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(root, "no-bus")}
-                if given:
-                    env["GDK_DEBUG"] = given
+                env.update(given or {})
                 book = harness.Book(EXECUTABLE, env=env)
                 try:
                     book.click(*harness.CONTACT)
                     self.assertTrue(book.wait_until(lambda: os.path.exists(seen), 30))
                     with open(seen) as f:
-                        self.assertEqual(f.read(), (given or os.environ.get("GDK_DEBUG", "unset")) + "|")
+                        self.assertEqual(f.read(), "".join((given or os.environ).get(name, "unset") + "|" for name in names))
                 finally:
                     book.close()
 
