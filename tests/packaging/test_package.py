@@ -148,6 +148,53 @@ class PackageTest(unittest.TestCase):
         self.assertFalse(os.path.exists(f"/proc/{pid}"))
 
 
+class IconToolTest(unittest.TestCase):
+    """make-icons with a book's larger PNG beside MAINICON.png, and with icons it must refuse."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="book-icons-")
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def make(self, *arguments):
+        return subprocess.run([os.environ["BOOK_MAKE_ICONS"], *arguments], capture_output=True, text=True, timeout=60)
+
+    def image(self, name, size, colour=(0, 0, 128)):
+        from PIL import Image, ImageDraw
+        image = Image.new("RGB", size, colour)
+        ImageDraw.Draw(image).ellipse((size[0] // 4, size[1] // 4, size[0] * 3 // 4, size[1] * 3 // 4), fill=(255, 255, 0))
+        path = os.path.join(self.folder, name)
+        image.save(path)
+        return path
+
+    def test_a_larger_png_gives_the_larger_sizes_and_mainicon_the_window_size(self):
+        from PIL import Image
+        small = self.image("MAINICON.png", (32, 32), (255, 0, 0))
+        large = self.image("icon.png", (512, 512))
+        result = self.make(small, "--large=" + large, *(f"{size}:{self.folder}/{size}.png" for size in (32, 48, 256)))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(Image.open(f"{self.folder}/32.png").convert("RGB").getpixel((1, 1)), (255, 0, 0))
+        for size in (48, 256):
+            icon = Image.open(f"{self.folder}/{size}.png").convert("RGB")
+            self.assertEqual(icon.size, (size, size))
+            self.assertEqual(icon.getpixel((1, 1)), (0, 0, 128))
+            self.assertEqual(icon.getpixel((size // 2, size // 2)), (255, 255, 0))
+
+    def test_an_icon_that_cannot_serve_is_refused_with_its_name(self):
+        small = self.image("MAINICON.png", (32, 32))
+        cases = {"a larger icon than": self.image("icon.png", (32, 32)),
+                 "the icon is not square": self.image("wide.png", (512, 256))}
+        broken = os.path.join(self.folder, "icon.svg")
+        with open(broken, "w") as f:
+            f.write("<svg")
+        cases["icon.svg"] = broken
+        for said, large in cases.items():
+            with self.subTest(large=large):
+                result = self.make(small, "--large=" + large, f"256:{self.folder}/256.png")
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(large, result.stderr)
+                self.assertIn(said, result.stderr)
+
+
 class DesktopEntryTest(unittest.TestCase):
     def test_exec_names_the_installed_path_quoted_whatever_it_holds(self):
         folder = tempfile.mkdtemp(prefix="book-entry-")
