@@ -1,5 +1,7 @@
 #include "FormStyle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "FormLayout.h"
@@ -45,6 +47,69 @@ std::string FormStyle::pangoFamilies(const char* face)
 {
     const std::string name = face ? face : "Verdana";
     return name + "," + standIn(name) + ",DejaVu Sans,sans-serif";
+}
+
+double FormStyle::contrast(Colour a, Colour b)
+{
+    auto luminance = [](Colour c) {
+        auto channel = [](unsigned value) {
+            const double v = value / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c >> 16 & 0xFF) + 0.7152 * channel(c >> 8 & 0xFF) + 0.0722 * channel(c & 0xFF);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+namespace {
+Colour ringAgainst(std::initializer_list<Colour> under)
+{
+    auto least = [&](Colour ring) {
+        double lowest = 21;
+        for (Colour colour : under) lowest = std::min(lowest, FormStyle::contrast(ring, colour));
+        return lowest;
+    };
+    return least(FormStyle::RingDark) >= least(FormStyle::RingLight) ? FormStyle::RingDark : FormStyle::RingLight;
+}
+}  // namespace
+
+Colour FormStyle::background(const ElementSpec& spec) { return backgroundOf(spec); }
+
+Colour FormStyle::ringColour(const ElementSpec& spec)
+{
+    // Drawn over the element's background and the edges of its text.
+    return ringAgainst({backgroundOf(spec), spec.textColour});
+}
+
+std::vector<std::uint8_t> FormStyle::ringOver(int width, int height, int band,
+                                              const std::function<Colour(int x, int y)>& under)
+{
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (x >= band && y >= band && x < width - band && y < height - band) continue;
+            const Colour ring = ringAgainst({under(x, y)});
+            std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            pixel[0] = ring >> 16 & 0xFF;
+            pixel[1] = ring >> 8 & 0xFF;
+            pixel[2] = ring & 0xFF;
+            pixel[3] = 0xFF;
+        }
+    return rgba;
+}
+
+std::string FormStyle::focusRing()
+{
+    // Just inside the element: beside it there may be no room (the picture and the print link
+    // touch the window's edge). The picture draws its own.
+    std::string css;
+    for (const auto* spec : FormLayout::readingOrder()) {
+        if (spec->kind == ElementKind::Picture) continue;
+        css += "#" + std::string(spec->name) + ":focus-visible { outline: " + std::to_string(RingWidth) + "px solid " +
+               hex(ringColour(*spec)) + "; outline-offset: -" + std::to_string(RingWidth) + "px; }\n";
+    }
+    return css;
 }
 
 std::string FormStyle::css(const Scaling& scaling)

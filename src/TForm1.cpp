@@ -211,7 +211,7 @@ void TForm1::attachPopups()
 void TForm1::attachKeyboard()
 {
     std::vector<KeyboardController::Stop> stops;
-    for (const ElementSpec* spec : FormLayout::readingOrder()) stops.push_back({&widget(*spec), spec->textColour});
+    for (const ElementSpec* spec : FormLayout::readingOrder()) stops.push_back({&widget(*spec)});
     keyboard_ = std::make_unique<KeyboardController>(
         KeyboardController::Parts{.window = *this,
                                   .anchor = client_,
