@@ -86,15 +86,33 @@ std::vector<std::uint8_t> FormStyle::ringOver(int width, int height, int band,
                                               const std::function<Colour(int x, int y)>& under)
 {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            if (x >= band && y >= band && x < width - band && y < height - band) continue;
-            const Colour ring = ringAgainst({under(x, y)});
-            std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            pixel[0] = ring >> 16 & 0xFF;
-            pixel[1] = ring >> 8 & 0xFF;
-            pixel[2] = ring & 0xFF;
-            pixel[3] = 0xFF;
+    auto inBand = [&](int x, int y) { return x < band || y < band || x >= width - band || y >= height - band; };
+    auto paint = [&](int x, int y, Colour ring) {
+        std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        pixel[0] = ring >> 16 & 0xFF;
+        pixel[1] = ring >> 8 & 0xFF;
+        pixel[2] = ring & 0xFF;
+        pixel[3] = 0xFF;
+    };
+    // One colour for each stretch of the band where one will do, so that the ring reads as a
+    // line, not as noise over a grainy picture; pixel by pixel where none will.
+    constexpr int Stretch = 8;
+    for (int top = 0; top < height; top += Stretch)
+        for (int left = 0; left < width; left += Stretch) {
+            double dark = 21, light = 21;
+            bool any = false;
+            for (int y = top; y < std::min(top + Stretch, height); ++y)
+                for (int x = left; x < std::min(left + Stretch, width); ++x)
+                    if (inBand(x, y)) {
+                        any = true;
+                        dark = std::min(dark, contrast(RingDark, under(x, y)));
+                        light = std::min(light, contrast(RingLight, under(x, y)));
+                    }
+            if (!any) continue;
+            const bool one = std::max(dark, light) >= RingContrast;
+            for (int y = top; y < std::min(top + Stretch, height); ++y)
+                for (int x = left; x < std::min(left + Stretch, width); ++x)
+                    if (inBand(x, y)) paint(x, y, one ? (dark >= light ? RingDark : RingLight) : ringAgainst({under(x, y)}));
         }
     return rgba;
 }

@@ -20,8 +20,8 @@ std::string pangoFamilies(const char* face);
 // command, shown only while the keyboard moves the focus, at least RingContrast against
 // everything it is drawn over. On a panel's element it is black or white, whichever stands out
 // more from both the element's background and its text. On the picture, whose colours vary,
-// each of its pixels is black or white, whichever stands out more from the picture's pixel
-// under it (so at least 4.5:1).
+// it is black or white stretch by stretch, and pixel by pixel where the picture under a stretch
+// leaves neither colour RingContrast from all of it.
 inline constexpr int RingWidth = 2;
 inline constexpr double RingContrast = 3.0;
 inline constexpr Colour RingDark = 0x000000;

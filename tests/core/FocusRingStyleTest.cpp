@@ -28,9 +28,12 @@ TEST(FocusRingStyleTest, OnEveryPanelElementTheRingStandsOutFromItsBackgroundAnd
 
 TEST(FocusRingStyleTest, OverAPictureEachPixelOfTheBandIsBlackOrWhiteAgainstThePixelUnderIt)
 {
-    // Dark on the left, light on the right, and the middle grey where both are close to 4.6:1.
-    const auto under = [](int x, int) -> Colour { return x < 4 ? 0x26517E : x < 8 ? 0x757575 : 0xADC1F3; };
-    const int width = 12, height = 10, band = 3;
+    // Dark and light stripes, and a middle grey where both colours are close to 4.6:1.
+    const auto under = [](int x, int y) -> Colour {
+        if (y > 12) return 0x757575;
+        return (x / 3) % 2 ? 0x26517E : 0xADC1F3;
+    };
+    const int width = 30, height = 20, band = 3;
     const auto rgba = FormStyle::ringOver(width, height, band, under);
     ASSERT_EQ(rgba.size(), std::size_t(width * height * 4));
     for (int y = 0; y < height; ++y)
@@ -42,7 +45,13 @@ TEST(FocusRingStyleTest, OverAPictureEachPixelOfTheBandIsBlackOrWhiteAgainstTheP
             if (!inBand) continue;
             const Colour ring = Colour(pixel[0]) << 16 | Colour(pixel[1]) << 8 | pixel[2];
             EXPECT_TRUE(ring == FormStyle::RingDark || ring == FormStyle::RingLight);
-            EXPECT_GE(FormStyle::contrast(ring, under(x, y)), 4.5);
+            EXPECT_GE(FormStyle::contrast(ring, under(x, y)), FormStyle::RingContrast);
         }
+    // Over a plain stretch, one colour for the whole stretch.
+    const auto plain = FormStyle::ringOver(16, 16, 2, [](int, int) -> Colour { return 0x26517E; });
+    for (std::size_t i = 0; i < plain.size(); i += 4) {
+        if (!plain[i + 3]) continue;
+        EXPECT_EQ(plain[i], 0xFF);
+    }
 }
 }  // namespace
