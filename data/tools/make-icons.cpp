@@ -31,8 +31,8 @@ GdkPixbuf* blownUp(GdkPixbuf* source, int size)
 GdkPixbuf* loadSquare(const char* path, int size = -1)
 {
     GError* error = nullptr;
-    GdkPixbuf* image = size > 0 ? gdk_pixbuf_new_from_file_at_size(path, size, size, &error)
-                                : gdk_pixbuf_new_from_file(path, &error);
+    GdkPixbuf* image =
+        size > 0 ? gdk_pixbuf_new_from_file_at_size(path, size, size, &error) : gdk_pixbuf_new_from_file(path, &error);
     if (!image) {
         std::fprintf(stderr, "make-icons: %s: %s\n", path, error->message);
         if (endsWith(path, ".svg"))
