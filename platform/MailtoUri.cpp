@@ -142,12 +142,17 @@ std::string build(std::string_view address, std::string_view subject)
 std::string build(const Message& message)
 {
     std::string uri(Scheme);
-    for (std::size_t i = 0; i < message.recipients.size(); ++i)
-        uri += (i ? "," : "") + encode(message.recipients[i], "@");
+    for (std::size_t i = 0; i < message.recipients.size(); ++i) {
+        if (i) uri += ',';
+        uri += encode(message.recipients[i], "@");
+    }
     std::vector<std::string> fields;
     if (!message.subject.empty()) fields.push_back("subject=" + encode(message.subject, ""));
     if (!message.body.empty()) fields.push_back("body=" + encodeBody(message.body));
-    for (std::size_t i = 0; i < fields.size(); ++i) uri += (i ? "&" : "?") + fields[i];
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        uri += i ? '&' : '?';
+        uri += fields[i];
+    }
     return uri;
 }
 

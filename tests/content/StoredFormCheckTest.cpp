@@ -80,6 +80,18 @@ TEST(StoredFormCheck, AcceptsLinkStylingFromTheStyleBlock) {
     EXPECT_EQ(joined(check().checkBook(encoder().encodeBook(source))), "");
 }
 
+TEST(StoredFormCheck, AcceptsFieldsWithoutATypeAsTextFields) {
+    const std::string source = replaced(replaced(bookSource(), "<input type=\"text\" name=\"Name\"", "<input name=\"Name\""),
+                                        "<input type=\"text\" name=\"EMail\"", "<input name=\"EMail\"");
+    EXPECT_EQ(joined(check().checkBook(encoder().encodeBook(source))), "");
+}
+
+// An advert's only Cyrillic letters may be Ё and ё, stored below 0xC0.
+TEST(StoredFormCheck, AcceptsAnAdvertWhoseCyrillicIsYoAlone) {
+    const std::string source = replaced(replaced(advertSource(), "Служба «Зорелак».", "Ёё"), "Заказать", "Order");
+    EXPECT_EQ(joined(check().checkAdvert(encoder().encodeAdvert(source))), "");
+}
+
 class Violations : public ::testing::TestWithParam<Violation> {};
 
 TEST_P(Violations, AreReported) {
@@ -105,6 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return replaced(encoder().encodeBook(bookSource()), "windows-1252", "utf-8"); },
                   "declares charset \"utf-8\" instead of windows-1252"},
         Violation{"WrongTitle", [] { return storedBook("<title>Мирандолия", "<title>Другая"); }, "the title is"},
+        Violation{"EmptyTitle", [] { return storedBook("<title>Мирандолия Эсталурина</title>", "<title> </title>"); },
+                  "P0: the title element is empty"},
+        Violation{"NoTitle", [] { return storedBook("<title>Мирандолия Эсталурина</title>", ""); },
+                  "P0: has 0 title elements, expected 1"},
+        Violation{"TwoTitles",
+                  [] { return storedBook("</title>", "</title><title>Мирандолия Эсталурина</title>"); },
+                  "P0: has 2 title elements, expected 1"},
+        // Ё and ё, the two Cyrillic letters below 0xC0 in windows-1251.
+        Violation{"RawCapitalYo", [] { return replaced(encoder().encodeBook(bookSource()), "<b>", "<b>\xA8"); },
+                  "P0: raw Cyrillic byte(s) where numeric character references belong (first at offset"},
+        Violation{"RawSmallYo", [] { return replaced(encoder().encodeBook(bookSource()), "<b>", "<b>\xB8"); },
+                  "P0: raw Cyrillic byte(s) where numeric character references belong (first at offset"},
         Violation{"NoTimesNewRoman", [] { return storedBook("\"Times New Roman\"", "Arial"); }, "Times New Roman"},
         Violation{"SideMargins", [] { return storedBook("margin: 0 0", "margin: 0 1em"); }, "side margins"},
         Violation{"TwoLists", [] { return storedBook("<ul><li>один</li></ul>", ""); }, "has 2 bulleted lists"},
@@ -131,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "has no \"EMail\" field"},
         Violation{"NameFieldTooShort", [] { return storedBook("name=\"Name\" size=\"20\"", "name=\"Name\" size=\"10\""); },
                   "\"Name\" field is not of size 20"},
+        Violation{"ButtonWithoutType", [] { return storedBook("<input type=\"submit\" name=\"B1\"", "<input name=\"B1\""); },
+                  "P0: \"B1\" is not a submit button"},
         Violation{"ButtonLabel", [] { return storedBook("value=\"Подписаться\"", "value=\"Отправить\""); },
                   "not labelled \"Подписаться\""},
         Violation{"FormByGet", [] { return storedBook("method=\"POST\"", "method=\"GET\""); }, "method is not POST"},
@@ -167,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "declares charset \"koi8-r\" instead of windows-1251", true},
         Violation{"MisspeltOrderAddress", [] { return storedAdvert("refferer=0", "referrer=0"); },
                   "its one link must go to http://books.example/orders/index.php?refferer=0", true},
+        Violation{"NoOrderLink",
+                  [] { return storedAdvert("<a href=\"http://@PUBLISHER_SITE_HOST@/orders/index.php?refferer=0\" "
+                                           "target=\"_blank\">Заказать</a>", "Заказать"); },
+                  "ADVERT: has 0 links, expected 1", true},
         Violation{"SecondLink", [] { return storedAdvert("</body>", "<a href=\"http://x.example/\" target=\"_blank\">x</a></body>"); },
                   "has 2 links, expected 1", true},
         Violation{"UnderlinedOrderLink", [] { return storedAdvert("a { text-decoration: none }", ""); },

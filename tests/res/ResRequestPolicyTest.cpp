@@ -58,6 +58,9 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
          false},
         {"a link in one document to another", navigation(p0, contents, contents), true},
         {"a link after a web page the program loaded", navigation(p0, contents, page), true},
+        // A place in either document is no part of its folder, even when it holds a slash.
+        {"a link from a place in a document", navigation(p0, contents + "#part/2", page), true},
+        {"a link to a place in a document", navigation(p0 + "#part/2", contents, page), true},
         {"a link with a res referrer", {p0, contents, contents, "GET", {}, contents}, true},
         {"a page's request while it is on show", pageRequest(p0, page, page), false},
         {"a page's request while the program replaces it", pageRequest(advert, advert, advert), false},
