@@ -53,7 +53,7 @@ TextFit::Size TextFit::measure(const FontSpec& font, const std::string& text) co
 }
 
 std::vector<TextFit::Overflow> TextFit::overflows(const FormSpec& form,
-                                                 std::span<const ElementSpec* const> elements) const
+                                                  std::span<const ElementSpec* const> elements) const
 {
     std::vector<Overflow> found;
     for (const auto* spec : elements) {

@@ -72,14 +72,30 @@ TEST(TextFit, MeasuresTheLayoutItIsGivenInItsFonts)
     // A growing label in the window's default font, against the window's client area, and
     // one in a font of its own, against its panel; the panel has no text to measure.
     const auto overflows = [&](int clientWidth, int clientHeight, int panelWidth, int panelHeight) {
-        const FormSpec form = {.caption = "", .clientWidth = clientWidth, .clientHeight = clientHeight,
-                               .background = 0, .defaultFont = defaultFont, .designDensity = 96, .designTextHeight = 13};
-        const ElementSpec inWindow = {.name = "Label1", .kind = ElementKind::Label, .parent = nullptr,
-                                      .bounds = {20, 0, 1, 1}, .text = text, .autoSize = true};
-        const ElementSpec panel = {.name = "Panel1", .kind = ElementKind::Panel, .parent = nullptr,
+        const FormSpec form = {.caption = "",
+                               .clientWidth = clientWidth,
+                               .clientHeight = clientHeight,
+                               .background = 0,
+                               .defaultFont = defaultFont,
+                               .designDensity = 96,
+                               .designTextHeight = 13};
+        const ElementSpec inWindow = {.name = "Label1",
+                                      .kind = ElementKind::Label,
+                                      .parent = nullptr,
+                                      .bounds = {20, 0, 1, 1},
+                                      .text = text,
+                                      .autoSize = true};
+        const ElementSpec panel = {.name = "Panel1",
+                                   .kind = ElementKind::Panel,
+                                   .parent = nullptr,
                                    .bounds = {0, 100, panelWidth, panelHeight}};
-        const ElementSpec inPanel = {.name = "Label2", .kind = ElementKind::Label, .parent = &panel,
-                                     .bounds = {0, 0, 1, 1}, .text = text, .font = ownFont, .autoSize = true};
+        const ElementSpec inPanel = {.name = "Label2",
+                                     .kind = ElementKind::Label,
+                                     .parent = &panel,
+                                     .bounds = {0, 0, 1, 1},
+                                     .text = text,
+                                     .font = ownFont,
+                                     .autoSize = true};
         const std::array<const ElementSpec*, 3> elements = {&inWindow, &panel, &inPanel};
         return fit.overflows(form, elements);
     };

@@ -85,8 +85,8 @@ TEST(Utf8Text, AWholeTextIsValidOnlyWhenEveryCharacterIs)
     EXPECT_TRUE(Utf8Text::isValid(""));
     EXPECT_TRUE(Utf8Text::isValid("Размещение рекламы — «в книге»…"));
     EXPECT_TRUE(Utf8Text::isValid("\U0001F600\u00e9\u20ac"));
-    EXPECT_FALSE(Utf8Text::isValid("Размещение\xD0"));      // cut at the end
-    EXPECT_FALSE(Utf8Text::isValid("\xD0\xA0\xD0"));        // the last one cut
+    EXPECT_FALSE(Utf8Text::isValid("Размещение\xD0"));  // cut at the end
+    EXPECT_FALSE(Utf8Text::isValid("\xD0\xA0\xD0"));    // the last one cut
     EXPECT_FALSE(Utf8Text::isValid("windows-1251 \xCC\xE8\xF0"));
 }
 }  // namespace
