@@ -92,6 +92,12 @@ TEST(StoredFormCheck, AcceptsAnAdvertWhoseCyrillicIsYoAlone) {
     EXPECT_EQ(joined(check().checkAdvert(encoder().encodeAdvert(source))), "");
 }
 
+// Without a byte beyond ASCII there is no UTF-8 to find, only the missing Cyrillic text.
+TEST(StoredFormCheck, AnAdvertInAsciiIsNotTakenForUtf8) {
+    const std::string source = replaced(replaced(advertSource(), "Служба «Зорелак».", "Zorelak."), "Заказать", "Order");
+    EXPECT_EQ(joined(check().checkAdvert(encoder().encodeAdvert(source))), "ADVERT: holds no raw 8-bit Cyrillic text\n");
+}
+
 class Violations : public ::testing::TestWithParam<Violation> {};
 
 TEST_P(Violations, AreReported) {
