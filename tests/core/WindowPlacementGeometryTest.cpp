@@ -19,6 +19,7 @@ TEST(WindowPlacementGeometry, CentresWithTruncationAndNeverBeforeTheMonitorsCorn
         // The right one of two monitors side by side.
         {{1280, 0, 1280, 1024}, 1027, 712, {1280 + 126, 156}},
         {{0, 0, 1024, 768}, 1027, 712, {0, 28}},
+        {{0, 0, 1366, 768}, 1027, 713, {169, 27}},  // an odd pixel left over on each axis
         // Larger than the monitor: its top-left corner, on whichever monitor that is.
         {{0, 0, 800, 600}, 1035, 746, {0, 0}},
         {{1920, 200, 800, 600}, 1035, 746, {1920, 200}},

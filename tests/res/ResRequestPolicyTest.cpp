@@ -48,6 +48,10 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
         {"the program loads it while the view still reports an empty page", navigation(p0, "about:blank", p0), true},
         {"the program loads it while the view still reports a web page", navigation(advert, page, advert), true},
         {"a place in the document", navigation(p0 + "#top", p0, p0), true},
+        {"the program's load of a place in a document", navigation(p0 + "#top", "about:blank", p0), true},
+        {"the program's load of a place, handed without it", navigation(p0, "about:blank", p0 + "#top"), true},
+        {"the program's load of an address with a broken escape",
+         navigation("res:///opt/b%zz/Mirandolia/p0", "about:blank", "res:///opt/b%zz/Mirandolia/p0"), false},
         // The program gives the address as it builds it; WebKit hands it over in its own form.
         {"the program's load from an awkward folder",
          navigation("res:///tmp/%D0%9C%D0%BE%D0%B8%20%D0%BA%D0%BD%D0%B8%D0%B3%D0%B8%20%231%20(100%25)/Mirandolia/p0",
