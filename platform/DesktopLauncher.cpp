@@ -13,7 +13,7 @@ DesktopLauncher::Result DesktopLauncher::open(const std::string& uri)
         if (auto display = Gdk::Display::get_default()) context = display->get_app_launch_context();
         return Gio::AppInfo::launch_default_for_uri(uri, context) ? Result::Started : Result::NoProgram;
     } catch (const Glib::Error&) {
-        // Why is the desktop's to say; the caller shows the address to use instead.
+        // No program, or one that could not start: the caller shows the address instead.
         return Result::NoProgram;
     }
 }
