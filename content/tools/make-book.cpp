@@ -51,6 +51,8 @@ public:
 };
 
 std::string readFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw Failure(path + ": a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Failure(path + ": cannot be read");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
