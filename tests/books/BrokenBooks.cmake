@@ -102,6 +102,16 @@ copy_book(cut_off_picture book)
 file(COPY_FILE "${FIXTURES}/truncated.jpg" "${book}/picture.jpg")
 stops(cut_off_picture ${book} "<BOOK>/picture.jpg: does not decode whole: Premature end of JPEG file")
 
+# A picture beyond a sane size is refused before it is decoded, with its size and the limit.
+copy_book(picture_of_too_many_pixels book)
+file(COPY_FILE "${FIXTURES}/huge.jpg" "${book}/picture.jpg")
+stops(picture_of_too_many_pixels ${book} "<BOOK>/picture.jpg: 20000 × 20000 pixels (400.0 megapixels): a picture may have at most 50.0 megapixels")
+
+copy_book(picture_of_too_many_bytes book)
+string(REPEAT "0123456789" 1700000 padding)
+file(APPEND "${book}/picture.jpg" "${padding}")
+stops(picture_of_too_many_bytes ${book} "<BOOK>/picture.jpg: 17.0 MB: a picture may have at most 16.0 MB")
+
 copy_book(text_too_wide book)
 edit(${book} book.ini "Line1=The Lantern" "Line1=The Lantern of the Far North and All Its Harbours")
 stops(text_too_wide ${book} "<BOOK>/book.ini:16: [Cover] Line1: \"The Lantern of the Far North and All Its Harbours\" does not fit element Label8 at 96 dpi:")
