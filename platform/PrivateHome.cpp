@@ -62,7 +62,8 @@ bool safeParent(const struct stat& st, bool mustBeOwn)
 std::vector<Parent> parents()
 {
     std::vector<std::pair<std::string, bool>> wanted;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') wanted.emplace_back(runtime, true);
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        wanted.emplace_back(runtime, true);
     wanted.emplace_back(g_get_tmp_dir(), false);
     wanted.emplace_back("/tmp", false);
     std::vector<Parent> found;
@@ -108,7 +109,8 @@ void removeContents(int folder, dev_t device, int depth)
 // Removes NAME in PARENT when it is still the folder FOLDER.
 void removeFolder(int parent, const char* name, int folder)
 {
-    struct stat held {}, there {};
+    struct stat held {};
+    struct stat there {};
     if (fstat(folder, &held) != 0) return;
     removeContents(folder, held.st_dev, 0);
     if (fstatat(parent, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == held.st_dev &&

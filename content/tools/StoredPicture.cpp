@@ -41,7 +41,8 @@ std::vector<std::uint8_t> scaleDown(const JpegImage& image, StoredPicture::Size 
                 const double weight = std::min<double>(i + 1, to) - std::max<double>(i, from);
                 for (int c = 0; c < 3; ++c) sum[c] += weight * rgb[(static_cast<std::size_t>(y) * w + i) * 3 + c];
             }
-            for (int c = 0; c < 3; ++c) columns[(static_cast<std::size_t>(y) * kept.width + x) * 3 + c] = sum[c] / (to - from);
+            for (int c = 0; c < 3; ++c)
+                columns[(static_cast<std::size_t>(y) * kept.width + x) * 3 + c] = sum[c] / (to - from);
         }
     }
     std::vector<std::uint8_t> out(static_cast<std::size_t>(kept.width) * kept.height * 3);
@@ -51,7 +52,8 @@ std::vector<std::uint8_t> scaleDown(const JpegImage& image, StoredPicture::Size 
             double sum[3] = {0, 0, 0};
             for (int j = static_cast<int>(from); j < to; ++j) {
                 const double weight = std::min<double>(j + 1, to) - std::max<double>(j, from);
-                for (int c = 0; c < 3; ++c) sum[c] += weight * columns[(static_cast<std::size_t>(j) * kept.width + x) * 3 + c];
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += weight * columns[(static_cast<std::size_t>(j) * kept.width + x) * 3 + c];
             }
             for (int c = 0; c < 3; ++c)
                 out[(static_cast<std::size_t>(y) * kept.width + x) * 3 + c] =
