@@ -451,9 +451,10 @@ class PrivateHomeTest(unittest.TestCase):
                 where = {"runtime": env.get("XDG_RUNTIME_DIR"), "temporary": env["TMPDIR"], "/tmp": "/tmp"}[expected]
                 before = private_homes(where)
                 book = RunAs(self, executable, NOBODY, env)
-                made = [name for name in private_homes(where) if name not in before]
+                # /tmp is shared with whatever else runs as root meanwhile: nobody's homes are this book's.
+                made = [name for name in private_homes(where) if name not in before
+                        and os.stat(os.path.join(where, name)).st_uid == NOBODY]
                 self.assertEqual(len(made), 1, private_homes(where))
-                self.assertEqual(os.stat(os.path.join(where, made[0])).st_uid, NOBODY)
                 for other in {env.get("XDG_RUNTIME_DIR"), env["TMPDIR"]} - {None, where}:
                     self.assertEqual(private_homes(other), [])
                 book.close()
