@@ -99,7 +99,8 @@ void TForm1::setUpWindow()
     const FormSpec& form = FormLayout::Form1;
     set_title(form.caption);
     set_icon_name(BOOK_APPLICATION_ID);
-    set_default_size(form.clientWidth, form.clientHeight);
+    // The window takes the client area's natural size: a title bar the toolkit draws itself
+    // (Wayland) comes on top of it, where a default size would include it.
     client_.set_name("Form1");
     client_.setBackground(form.background);
     client_.setNaturalSize(form.clientWidth, form.clientHeight);

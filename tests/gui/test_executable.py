@@ -1,6 +1,7 @@
 """The executable as a reader gets it: it opens, carries its book wherever it is kept, and closes."""
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -101,15 +102,21 @@ class ExecutableTest(unittest.TestCase):
             self.assertTrue(book.wait_until(lambda: book.grab().getpixel(harness.COVER_SAMPLE) == harness.SLATE))
             subprocess.run([XCLOSE, book.window], env=book.env, check=True)
             self.assertEqual(book.process.wait(10), 0)
-            self.assertEqual(book.standard_error(), "")
+            # WebKit 2.52's web process (Debian 13) says this of its own when the book closes
+            # before it has given up its name on the session bus: the engine's, not the book's.
+            engine = re.compile(r"\(process:\d+\): GLib-GIO-WARNING \*\*: [\d:.]+: Error releasing name "
+                                r"\S+\.Sandboxed\.WebProcess-[0-9a-f-]+: The connection is closed")
+            self.assertEqual([line for line in book.standard_error().splitlines()
+                              if line and not engine.fullmatch(line)], [])
         finally:
             book.close()
 
     def test_the_mail_program_gets_the_environment_the_book_was_given(self):
-        # The book switches GTK's GL off for its own start only, and Mesa's shader cache off for
+        # The book switches GTK's GL off for its own start only (GDK_DEBUG before GTK 4.16,
+        # GDK_DISABLE since), and Mesa's shader cache off for
         # itself and WebKit's processes; what it starts inherits none of it. An empty HOME, read
         # as the current folder by some programs, becomes the reader's own.
-        names = ("GDK_DEBUG", "MESA_SHADER_CACHE_DISABLE")
+        names = ("GDK_DEBUG", "GDK_DISABLE", "MESA_SHADER_CACHE_DISABLE")
         own_home = pwd.getpwuid(os.getuid()).pw_dir
         for given, home, expected_home in ((None, None, os.environ.get("HOME")),
                                            ({"GDK_DEBUG": "nograbs", "MESA_SHADER_CACHE_DISABLE": "false"}, "",
@@ -122,7 +129,7 @@ class ExecutableTest(unittest.TestCase):
                 seen = os.path.join(root, "seen")
                 script = os.path.join(root, "record-environment")
                 with open(script, "w") as f:
-                    f.write("#!/bin/sh\nprintf '%s|%s|%s' \"${GDK_DEBUG-unset}\" \"${MESA_SHADER_CACHE_DISABLE-unset}\""
+                    f.write("#!/bin/sh\nprintf '%s|%s|%s|%s' \"${GDK_DEBUG-unset}\" \"${GDK_DISABLE-unset}\" \"${MESA_SHADER_CACHE_DISABLE-unset}\""
                             " \"${HOME-unset}\" > '" + seen + ".part'\n"
                             "mv '" + seen + ".part' '" + seen + "'\n")
                 os.chmod(script, 0o755)
@@ -444,9 +451,10 @@ class PrivateHomeTest(unittest.TestCase):
                 where = {"runtime": env.get("XDG_RUNTIME_DIR"), "temporary": env["TMPDIR"], "/tmp": "/tmp"}[expected]
                 before = private_homes(where)
                 book = RunAs(self, executable, NOBODY, env)
-                made = [name for name in private_homes(where) if name not in before]
+                # /tmp is shared with whatever else runs as root meanwhile: nobody's homes are this book's.
+                made = [name for name in private_homes(where) if name not in before
+                        and os.stat(os.path.join(where, name)).st_uid == NOBODY]
                 self.assertEqual(len(made), 1, private_homes(where))
-                self.assertEqual(os.stat(os.path.join(where, made[0])).st_uid, NOBODY)
                 for other in {env.get("XDG_RUNTIME_DIR"), env["TMPDIR"]} - {None, where}:
                     self.assertEqual(private_homes(other), [])
                 book.close()

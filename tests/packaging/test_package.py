@@ -62,7 +62,7 @@ class PackageTest(unittest.TestCase):
             self.assertIn("\n" + key, text)
         run("desktop-file-validate", entry)
         metainfo = self.path("share", "metainfo", APP_ID + ".metainfo.xml")
-        run("appstreamcli", "validate", "--explain", metainfo)
+        run("appstreamcli", "validate", "--no-net", "--explain", metainfo)
         self.assertTrue(os.path.isfile(self.path("share", "doc", os.path.basename(self.deb).split("_")[0],
                                                  "copyright")))
 
