@@ -53,8 +53,8 @@ std::vector<pid_t> descendants()
     }
     // The D-Bus proxy's bwrap is spawned detached (its parent is init), but holds its
     // information file in the folder WebKit names after this process.
-    const std::string instances = std::string(g_get_user_runtime_dir()) + "/.flatpak/webkit-" +
-                                  std::to_string(getpid()) + "-";
+    const std::string instances =
+        std::string(g_get_user_runtime_dir()) + "/.flatpak/webkit-" + std::to_string(getpid()) + "-";
     for (const auto& [parent, pid] : children) {
         if (pid == getpid()) continue;
         const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
@@ -78,6 +78,9 @@ std::vector<pid_t> descendants()
 void tellTheReader(const std::string& text)
 {
     Gtk::Window window;
+    // A connection of its own: the program's is in the middle of dispatching what led here.
+    if (GdkDisplay* current = gdk_display_get_default())
+        if (GdkDisplay* fresh = gdk_display_open(gdk_display_get_name(current))) window.set_display(Glib::wrap(fresh));
     window.set_title(Glib::get_application_name());
     window.set_resizable(false);
     Gtk::Box box(Gtk::Orientation::VERTICAL, 12);
@@ -101,6 +104,7 @@ void tellTheReader(const std::string& text)
     window.set_child(box);
     window.set_default_widget(ok);
     window.present();
+    ok.grab_focus();
     while (!closed) g_main_context_iteration(nullptr, TRUE);
 }
 
@@ -114,8 +118,8 @@ void onFatal(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer
         if (!sandbox.empty()) text += " " + sandbox;
     } catch (...) {
     }
-    std::fprintf(stderr, "%s: %s%s%s\n", Glib::get_application_name().c_str(), domain ? domain : "",
-                 domain ? ": " : "", text.c_str());
+    std::fprintf(stderr, "%s: %s%s%s\n", Glib::get_application_name().c_str(), domain ? domain : "", domain ? ": " : "",
+                 text.c_str());
     try {
         tellTheReader(text);
     } catch (...) {
