@@ -13,6 +13,7 @@
 #include "platform/MainLoopFailure.h"
 #include "platform/PageGuard.h"
 #include "platform/ResScheme.h"
+#include "platform/SandboxFailure.h"
 #include "platform/SeparateWindows.h"
 #include "platform/WebPrinter.h"
 
@@ -24,6 +25,7 @@ constexpr std::uint32_t InvalidArgument = 0x80070057;
 WebKitWebContext* sharedContext()
 {
     static GObjectHolder<WebKitWebContext> context = [] {
+        SandboxFailure::install();
         GObjectHolder<WebKitWebContext> created(webkit_web_context_new());
         webkit_web_context_set_cache_model(created.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         ResScheme::install(created.get());
