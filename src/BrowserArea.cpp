@@ -17,6 +17,8 @@ BrowserArea::BrowserArea(Gtk::Widget& page, Browser& browser)
     set_child(page_);
     findBar_.set_valign(Gtk::Align::START);
     add_overlay(findBar_);
+    // Only a place for the page and the bar, each of which speaks for itself.
+    g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_GENERIC, nullptr);
 }
 
 BrowserArea::~BrowserArea()

@@ -33,8 +33,11 @@ bool ClientArea::moveFocus(Gtk::DirectionType direction)
     if (direction == Gtk::DirectionType::TAB_BACKWARD) std::reverse(parts.begin(), parts.end());
     // On inside the part that holds the focus, then to the parts after it; from outside the
     // parts, from the first. Past the last the window starts again from the first.
+    // A child outside the parts holds the focus only while it is up: the open menu keeps its keys.
+    Gtk::Widget* focusChild = get_focus_child();
+    const auto current = std::find(parts.begin(), parts.end(), focusChild);
+    if (focusChild && current == parts.end()) return true;
     auto next = parts.begin();
-    const auto current = std::find(parts.begin(), parts.end(), get_focus_child());
     if (current != parts.end()) {
         if ((*current)->child_focus(direction)) return true;
         next = current + 1;

@@ -1,8 +1,11 @@
 // Hints: after a rest on an element that has one, gone again after a while; straight away
 // while the reader moves from one such element to the next.
 #include <chrono>
+#include <functional>
 
 #include "WindowFixture.h"
+
+#include <gdk/x11/gdkx.h>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -63,6 +66,39 @@ TEST_F(HintTest, OnceAHintWasShownTheNextOneComesAtOnceUntilThePointerCrossesAnE
     moveTo(onScreen("Label5"));
     pump(250);
     EXPECT_FALSE(hints().showing());
+}
+// A key or a press of the right button ends a hint at once, as the other buttons do, and
+// the next hint waits for a rest again.
+TEST_F(HintTest, AKeyOrARightPressEndsTheHint)
+{
+    const struct {
+        const char* what;
+        std::function<void()> press;
+    } cases[] = {
+        {"a key", [&] { run({"xdotool", "key", "shift"}); }},
+        {"a right press", [&] {
+             clickAt(onScreen("Image2"), 3);
+             ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }));
+             run({"xdotool", "key", "Escape"});
+             ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }));
+         }},
+    };
+    // Keys go to the window with the input focus; with no window manager, give it.
+    run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
+    ASSERT_TRUE(waitFor([&] { return form->is_active(); }));
+    for (const auto& [what, press] : cases) {
+        SCOPED_TRACE(what);
+        moveTo(onScreen("Image2"));
+        ASSERT_TRUE(waitFor([&] { return hints().showing(); }, 3000));
+        press();
+        EXPECT_TRUE(waitFor([&] { return !hints().showing(); }, 500));
+        moveTo(onScreen("Label5"));
+        pump(250);
+        EXPECT_FALSE(hints().showing());
+        ASSERT_TRUE(waitFor([&] { return hints().showing(); }, 3000));
+        moveTo(onScreen("Panel2", 100, 560));  // ends it for the next round
+        pump(100);
+    }
 }
 // Off the window and back, onto the same element or another: the hint has gone, and the next
 // one waits for a rest again.
