@@ -7,10 +7,7 @@ gboolean (*parentFocus)(GtkWidget*, GtkDirectionType) = nullptr;
 }
 
 BrowserArea::BrowserArea(Gtk::Widget& page, Browser& browser)
-    : Glib::ObjectBase("BookBrowserArea"),
-      Glib::ExtraClassInit(&BrowserArea::classInit),
-      page_(page),
-      findBar_(browser)
+    : Glib::ObjectBase("BookBrowserArea"), Glib::ExtraClassInit(&BrowserArea::classInit), page_(page), findBar_(browser)
 {
     page_.set_vexpand(true);
     page_.set_hexpand(true);
@@ -33,8 +30,10 @@ void BrowserArea::root_vfunc()
     Gtk::Overlay::root_vfunc();
     root_ = GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gobj())));
     if (!GTK_IS_WINDOW(root_)) return;
-    auto moving = +[](GtkWidget*, GtkDirectionType, gpointer self) { static_cast<BrowserArea*>(self)->movedByKey_ = true; };
-    auto moved = +[](GtkWidget*, GtkDirectionType, gpointer self) { static_cast<BrowserArea*>(self)->movedByKey_ = false; };
+    auto moving =
+        +[](GtkWidget*, GtkDirectionType, gpointer self) { static_cast<BrowserArea*>(self)->movedByKey_ = true; };
+    auto moved =
+        +[](GtkWidget*, GtkDirectionType, gpointer self) { static_cast<BrowserArea*>(self)->movedByKey_ = false; };
     keyMoveStarted_ = g_signal_connect(root_, "move-focus", G_CALLBACK(moving), this);
     keyMoveEnded_ = g_signal_connect_after(root_, "move-focus", G_CALLBACK(moved), this);
 }

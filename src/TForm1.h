@@ -108,28 +108,28 @@ private:
 
     ClientArea client_;      // the window's client area, which holds the elements
     ElementIndex elements_;  // each layout row's widget, filled by the elements below as they are made
-    Element<Panel> Panel1{elements_, FormLayout::Panel1};  // the header with the book's title
-    Element<Panel> Panel3{elements_, FormLayout::Panel3};  // the publisher's imprint at the bottom
-    WebBrowser WebBrowser1;                                // the web view that shows the book's pages
+    Element<Panel> Panel1{elements_, FormLayout::Panel1};         // the header with the book's title
+    Element<Panel> Panel3{elements_, FormLayout::Panel3};         // the publisher's imprint at the bottom
+    WebBrowser WebBrowser1;                                       // the web view that shows the book's pages
     BrowserArea browserArea_{WebBrowser1.widget(), WebBrowser1};  // WebBrowser1's place: the page under the find bar
     Element<Panel> Panel6{elements_, FormLayout::Panel6};  // the right panel, which folds away in the reading view
-    CommandElement<Element<Memo>> Memo1{elements_, FormLayout::Memo1};  // the advertising contact; writes to it
+    CommandElement<Element<Memo>> Memo1{elements_, FormLayout::Memo1};  // the contact for advertisers; writes to it
     Element<Panel> Panel2{elements_, FormLayout::Panel2};               // the left panel: the publisher's service
-    Element<Gtk::Label> Label1{elements_, FormLayout::Label1};  // its four lines of advertising, from the top
+    Element<Gtk::Label> Label1{elements_, FormLayout::Label1};          // its four lines of advertising, from the top
     Element<Gtk::Label> Label2{elements_, FormLayout::Label2};
     Element<Gtk::Label> Label3{elements_, FormLayout::Label3};
     Element<Gtk::Label> Label4{elements_, FormLayout::Label4};
-    CommandElement<Element<Picture>> Image2{elements_, FormLayout::Image2};  // the picture; opens the advert page
-    Element<Shape> Shape1{elements_, FormLayout::Shape1};                    // the hatched rule under the picture
+    CommandElement<Element<Picture>> Image2{elements_, FormLayout::Image2};     // the picture; opens the advert page
+    Element<Shape> Shape1{elements_, FormLayout::Shape1};                       // the hatched rule under the picture
     CommandElement<Element<Gtk::Label>> Label9{elements_, FormLayout::Label9};  // "print the page", while reading
-    Element<GroupFrame> GroupBox1{elements_, FormLayout::GroupBox1};  // the frame of the two online sections
+    Element<GroupFrame> GroupBox1{elements_, FormLayout::GroupBox1};            // the frame of the two online sections
     CommandElement<Element<Gtk::Label>> Label5{elements_, FormLayout::Label5};  // the news section
     CommandElement<Element<Gtk::Label>> Label6{elements_, FormLayout::Label6};  // the business-offers section
     Element<Panel> enter{elements_, FormLayout::enter};  // the cover, lying over the page until the book is entered
-    Element<Gtk::Label> Label8{elements_, FormLayout::Label8};    // the cover's title, first line
-    Element<Gtk::Label> Label10{elements_, FormLayout::Label10};  // the author
+    Element<Gtk::Label> Label8{elements_, FormLayout::Label8};                    // the cover's title, first line
+    Element<Gtk::Label> Label10{elements_, FormLayout::Label10};                  // the author
     CommandElement<Element<Gtk::Label>> Label11{elements_, FormLayout::Label11};  // ">>": enters the book
-    Element<Gtk::Label> Label7{elements_, FormLayout::Label7};  // the title's second line
+    Element<Gtk::Label> Label7{elements_, FormLayout::Label7};                    // the title's second line
     PopupMenu PopupMenu1;  // the context menu with its one item N7, "back to the cover"
     Timer Timer1;          // the fold of Panel6, one step a tick
 
@@ -140,8 +140,8 @@ private:
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;  // the commands, as "win."
     std::vector<std::pair<Glib::RefPtr<Gio::SimpleAction>, Applies>> applies_;
     std::vector<Glib::RefPtr<Gtk::GestureClick>> clicks_;  // a click on an element activates its action
-    std::vector<sigc::connection> stateWatch_;  // what enables the actions: the view, the find bar, the menu
-    bool placed_ = false;                       // centred once, at the first show
+    std::vector<sigc::connection> stateWatch_;             // what enables the actions: the view, the find bar, the menu
+    bool placed_ = false;                                  // centred once, at the first show
     sigc::connection framePlacement_, applicationSet_;
     std::unique_ptr<KeyboardController> keyboard_;  // the focus as the views change, the ring, the menu from keys
 };

@@ -1,7 +1,6 @@
 // Hints: after a rest on an element that has one, gone again after a while; straight away
 // while the reader moves from one such element to the next.
 #include <chrono>
-#include <functional>
 
 #include "WindowFixture.h"
 
@@ -71,26 +70,21 @@ TEST_F(HintTest, OnceAHintWasShownTheNextOneComesAtOnceUntilThePointerCrossesAnE
 // the next hint waits for a rest again.
 TEST_F(HintTest, AKeyOrARightPressEndsTheHint)
 {
-    const struct {
-        const char* what;
-        std::function<void()> press;
-    } cases[] = {
-        {"a key", [&] { run({"xdotool", "key", "shift"}); }},
-        {"a right press", [&] {
-             clickAt(onScreen("Image2"), 3);
-             ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }));
-             run({"xdotool", "key", "Escape"});
-             ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }));
-         }},
-    };
     // Keys go to the window with the input focus; with no window manager, give it.
     run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
     ASSERT_TRUE(waitFor([&] { return form->is_active(); }));
-    for (const auto& [what, press] : cases) {
-        SCOPED_TRACE(what);
+    for (const bool rightPress : {false, true}) {
+        SCOPED_TRACE(rightPress ? "a right press" : "a key");
         moveTo(onScreen("Image2"));
         ASSERT_TRUE(waitFor([&] { return hints().showing(); }, 3000));
-        press();
+        if (rightPress) {
+            clickAt(onScreen("Image2"), 3);
+            ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }));
+            form->popupMenu().close();  // not with a key, which would end the hint itself
+            ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }));
+        } else {
+            run({"xdotool", "key", "shift"});
+        }
         EXPECT_TRUE(waitFor([&] { return !hints().showing(); }, 500));
         moveTo(onScreen("Label5"));
         pump(250);

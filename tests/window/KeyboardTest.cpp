@@ -275,7 +275,8 @@ TEST_F(KeyboardTest, FindCountsACyrillicWordAndScrollsToIt)
 {
     enterWithTheKeyboard();
     const std::string word = "статистик";
-    const int expected = static_cast<int>(number("document.body.innerText.toLowerCase().split('" + word + "').length - 1"));
+    const int expected =
+        static_cast<int>(number("document.body.innerText.toLowerCase().split('" + word + "').length - 1"));
     ASSERT_GT(expected, 1);
     keys({"ctrl+f"});
     ASSERT_TRUE(form->findBar().isOpen());
