@@ -354,23 +354,24 @@ TEST_F(KeyboardTest, TheFindBarLiesOverThePageWhichDoesNotMove)
         return all;
     };
     const auto before = below();
-    const auto barRow = row(top.y + 10, top.x, top.x + width);
+    const auto pageTop = row(top.y + 10, top.x, top.x + width);
 
     keys({"ctrl+f"});
     ASSERT_TRUE(form->findBar().isOpen());
-    pump(500);  // the bar's slide has ended
+    // The bar slides down over the page's top.
+    EXPECT_TRUE(waitFor([&] { return row(top.y + 10, top.x, top.x + width) != pageTop; }, 3000));
+    pump(500);
     EXPECT_EQ(onScreen(page, 0, 0).y, top.y);
     EXPECT_EQ(page.get_height(), height);
     EXPECT_EQ(number("window.innerHeight"), innerHeight);
     EXPECT_EQ(below(), before);
-    EXPECT_NE(row(top.y + 10, top.x, top.x + width), barRow);  // the bar is drawn over the page's top
 
     keys({"Escape"});
     ASSERT_TRUE(waitFor([&] { return !form->findBar().isOpen(); }));
-    pump(500);
+    // Once the bar has slid away, the page's top is as it was.
+    EXPECT_TRUE(waitFor([&] { return row(top.y + 10, top.x, top.x + width) == pageTop; }, 3000));
     EXPECT_EQ(number("window.innerHeight"), innerHeight);
     EXPECT_EQ(below(), before);
-    EXPECT_EQ(row(top.y + 10, top.x, top.x + width), barRow);
 }
 
 TEST_F(KeyboardTest, FindSaysWhenThereIsNoMatch)
