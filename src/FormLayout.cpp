@@ -1,10 +1,33 @@
 #include "FormLayout.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "AlignLayout.h"
 
 namespace FormLayout {
+
+std::span<const ElementSpec* const> readingOrder()
+{
+    static const std::vector<const ElementSpec*> order = [] {
+        std::vector<const ElementSpec*> all;
+        for (const ElementSpec* part : ReadingOrder) {
+            std::vector<const ElementSpec*> inPart;
+            for (const ElementSpec* spec : elements()) {
+                const ElementSpec* top = spec;
+                while (top->parent) top = top->parent;
+                if (spec->action && top == part) inPart.push_back(spec);
+            }
+            std::stable_sort(inPart.begin(), inPart.end(), [](const ElementSpec* a, const ElementSpec* b) {
+                const Rect pa = designedPlacement(*a), pb = designedPlacement(*b);
+                return pa.top != pb.top ? pa.top < pb.top : pa.left < pb.left;
+            });
+            all.insert(all.end(), inPart.begin(), inPart.end());
+        }
+        return all;
+    }();
+    return order;
+}
 
 const ElementSpec* find(std::string_view name)
 {

@@ -215,6 +215,9 @@ inline constexpr const char* N7Action = "cover";
 
 inline constexpr int Timer1Interval = 7;  // milliseconds
 
+// The elements with a command in the order they are read and reached with Tab: the parts in
+// reading order, each from the top down.
+std::span<const ElementSpec* const> readingOrder();
 // The element of that name, or nullptr.
 const ElementSpec* find(std::string_view name);
 // Where the element lies in the window's client area at the designed size.

@@ -255,8 +255,7 @@ void TForm1::attachKeyboard()
     client_.setFocusOrder(std::move(parts));
 
     std::vector<KeyboardController::Stop> stops;
-    for (const ElementSpec* spec : FormLayout::elements())
-        if (spec->action) stops.push_back({&widget(*spec), spec->textColour});
+    for (const ElementSpec* spec : FormLayout::readingOrder()) stops.push_back({&widget(*spec), spec->textColour});
     keyboard_ = std::make_unique<KeyboardController>(KeyboardController::Parts{
         .window = *this,
         .anchor = client_,

@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FormLayout.h"
 
@@ -49,6 +50,10 @@ TEST(FormLayoutTest, EveryCommandLiesInAPartReachedWithTab)
         while (part->parent) part = part->parent;
         EXPECT_TRUE(parts.count(part)) << spec->name;
     }
+    // The cover, the left panel from the top, the right panel.
+    std::vector<std::string> order;
+    for (const ElementSpec* spec : FormLayout::readingOrder()) order.push_back(spec->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Label11", "Image2", "Label5", "Label6", "Label9", "Memo1"}));
 }
 
 TEST(FormLayoutTest, DesignedPlacementsAreInTheWindowsClientArea)
