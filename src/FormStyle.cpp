@@ -56,17 +56,17 @@ std::string FormStyle::css(const Scaling& scaling)
         switch (spec->kind) {
         case ElementKind::Label:
         case ElementKind::Memo:
-            css += "#" + std::string(spec->name) + " {" + colours + " background-color: " + hex(backgroundOf(*spec)) +
+            css += std::string("#") + spec->name + " {" + colours + " background-color: " + hex(backgroundOf(*spec)) +
                    "; " + fontRules(spec->font, scaling) + " }\n";
             break;
         // Only the caption: labels placed inside the panel or frame have rules of their own,
         // which a rule naming the parent as well would outrank.
         case ElementKind::Panel:
-            css += "#" + std::string(spec->name) + " > label.caption {" + colours + " " +
+            css += std::string("#") + spec->name + " > label.caption {" + colours + " " +
                    fontRules(spec->font, scaling) + " }\n";
             break;
         case ElementKind::GroupBox:
-            css += "#" + std::string(spec->name) + " > label.caption {" + colours +
+            css += std::string("#") + spec->name + " > label.caption {" + colours +
                    " background-color: " + hex(backgroundOf(*spec)) + "; padding: 0 1px; " +
                    fontRules(spec->font, scaling) + " }\n";
             break;

@@ -16,7 +16,7 @@ std::string ringStyle(const std::vector<KeyboardController::Stop>& stops)
     for (const auto& stop : stops) {
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%06X", stop.ringColour & 0xFFFFFF);
-        css += "#" + std::string(stop.element->get_name()) + ":focus-visible { outline: 1px dotted " + colour +
+        css += std::string("#") + stop.element->get_name().c_str() + ":focus-visible { outline: 1px dotted " + colour +
                "; outline-offset: -1px; }\n";
     }
     return css;
