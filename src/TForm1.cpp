@@ -24,6 +24,9 @@ namespace {
 constexpr const char* NewsAddress = "http://" BOOK_PUBLISHER_SITE_HOST BOOK_TEXT_FIRST_SECTION_PATH;
 constexpr const char* BusinessAddress = "http://" BOOK_PUBLISHER_SITE_HOST BOOK_TEXT_SECOND_SECTION_PATH;
 constexpr const char* AdvertisingSubject = "Размещение рекламы в электронной книге";
+// The keys and the wheel zoom through the same commands.
+constexpr const char* ZoomInAction = "zoom-in";
+constexpr const char* ZoomOutAction = "zoom-out";
 
 int screenDensity()
 {
@@ -170,8 +173,8 @@ std::vector<TForm1::Command> TForm1::commands()
         {"find", &TForm1::openFind, Applies::Reading, {"<Control>f"}},
         {"find-next", &TForm1::findNext, Applies::Finding, {"F3", "<Control>g"}},
         {"find-previous", &TForm1::findPrevious, Applies::Finding, {"<Shift>F3", "<Control><Shift>g"}},
-        {"zoom-in", &TForm1::zoomIn, Applies::Reading, {"<Control>plus", "<Control>equal", "<Control>KP_Add"}},
-        {"zoom-out", &TForm1::zoomOut, Applies::Reading, {"<Control>minus", "<Control>KP_Subtract"}},
+        {ZoomInAction, &TForm1::zoomIn, Applies::Reading, {"<Control>plus", "<Control>equal", "<Control>KP_Add"}},
+        {ZoomOutAction, &TForm1::zoomOut, Applies::Reading, {"<Control>minus", "<Control>KP_Subtract"}},
         {"zoom-reset", &TForm1::zoomReset, Applies::Reading, {"<Control>0", "<Control>KP_0"}},
         {"fullscreen", &TForm1::toggleFullScreen, Applies::Always, {"F11"}},
         // The same as closing the window: no prompt, the program ends.
@@ -267,7 +270,7 @@ void TForm1::attachKeyboard()
         .browserArea = browserArea_,
         .wheelZoom =
             [this](bool larger) {
-                const char* action = larger ? "zoom-in" : "zoom-out";
+                const char* action = larger ? ZoomInAction : ZoomOutAction;
                 if (!actions_->get_action_enabled(action)) return false;
                 actions_->activate_action(action);
                 return true;
