@@ -115,10 +115,10 @@ private:
     Element<Panel> Panel6{elements_, FormLayout::Panel6};  // the right panel, which folds away in the reading view
     CommandElement<Element<Memo>> Memo1{elements_, FormLayout::Memo1};  // the contact for advertisers; writes to it
     Element<Panel> Panel2{elements_, FormLayout::Panel2};               // the left panel: the publisher's service
-    Element<Gtk::Label> Label1{elements_, FormLayout::Label1};          // its four lines of advertising, from the top
-    Element<Gtk::Label> Label2{elements_, FormLayout::Label2};
-    Element<Gtk::Label> Label3{elements_, FormLayout::Label3};
-    Element<Gtk::Label> Label4{elements_, FormLayout::Label4};
+    Element<Gtk::Label> Label1{elements_, FormLayout::Label1};          // the service's advertising, first line
+    Element<Gtk::Label> Label2{elements_, FormLayout::Label2};          // its second line
+    Element<Gtk::Label> Label3{elements_, FormLayout::Label3};          // its third line
+    Element<Gtk::Label> Label4{elements_, FormLayout::Label4};          // the service's name: a hand cursor, no command
     CommandElement<Element<Picture>> Image2{elements_, FormLayout::Image2};     // the picture; opens the advert page
     Element<Shape> Shape1{elements_, FormLayout::Shape1};                       // the hatched rule under the picture
     CommandElement<Element<Gtk::Label>> Label9{elements_, FormLayout::Label9};  // "print the page", while reading
@@ -138,10 +138,11 @@ private:
     ContextMenuOpener menuOpener_;                  // PopupMenu1 on a right press anywhere
     Glib::RefPtr<Gtk::CssProvider> style_;          // the layout's fonts and colours
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;  // the commands, as "win."
-    std::vector<std::pair<Glib::RefPtr<Gio::SimpleAction>, Applies>> applies_;
+    std::vector<std::pair<Glib::RefPtr<Gio::SimpleAction>, Applies>> applies_;  // each action and where it applies
     std::vector<Glib::RefPtr<Gtk::GestureClick>> clicks_;  // a click on an element activates its action
     std::vector<sigc::connection> stateWatch_;             // what enables the actions: the view, the find bar, the menu
     bool placed_ = false;                                  // centred once, at the first show
-    sigc::connection framePlacement_, applicationSet_;
+    sigc::connection framePlacement_;                      // centring again once the frame is known
+    sigc::connection applicationSet_;                      // the accelerators go to the application the window joins
     std::unique_ptr<KeyboardController> keyboard_;  // the focus as the views change, the ring, the menu from keys
 };
