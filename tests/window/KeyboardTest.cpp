@@ -299,6 +299,10 @@ TEST_F(KeyboardTest, FindCountsACyrillicWordAndScrollsToIt)
     EXPECT_EQ(form->findBar().status().text(), std::to_string(expected) + " из " + std::to_string(expected));
     keys({"F3"});
     EXPECT_EQ(form->findBar().status().text(), "1 из " + std::to_string(expected));
+    keys({"ctrl+shift+g"});
+    EXPECT_EQ(form->findBar().status().text(), std::to_string(expected) + " из " + std::to_string(expected));
+    keys({"ctrl+g"});
+    EXPECT_EQ(form->findBar().status().text(), "1 из " + std::to_string(expected));
 
     // Escape closes the bar and leaves the page where it is, with the focus in it.
     const double scrolled = number("window.scrollY");
