@@ -2,7 +2,8 @@
 #include <string>
 
 // Starts the user's default program for an address's scheme (web browser, mail program)
-// through GIO, with the display's launch context and no owner window.
+// through GIO, with the display's launch context and no owner window, in the environment the
+// book was given.
 namespace DesktopLauncher {
 
 enum class Result {

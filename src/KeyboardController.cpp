@@ -1,33 +1,20 @@
 #include "KeyboardController.h"
 
-#include <cstdio>
 #include <utility>
 
 #include <gtkmm/popover.h>
 
+#include "FormStyle.h"
+
 namespace {
 bool held(Gdk::ModifierType state, Gdk::ModifierType modifier) { return (state & modifier) == modifier; }
-
-// The focus ring in the panels' own style: a dotted line just inside the element, in the
-// colour of its text.
-std::string ringStyle(const std::vector<KeyboardController::Stop>& stops)
-{
-    std::string css;
-    for (const auto& stop : stops) {
-        char colour[8];
-        std::snprintf(colour, sizeof colour, "#%06X", stop.ringColour & 0xFFFFFF);
-        css += std::string("#") + stop.element->get_name().c_str() + ":focus-visible { outline: 1px dotted " + colour +
-               "; outline-offset: -1px; }\n";
-    }
-    return css;
-}
 }  // namespace
 
 KeyboardController::KeyboardController(Parts parts) : parts_(std::move(parts))
 {
     Gtk::Window& window = parts_.window;
     style_ = Gtk::CssProvider::create();
-    style_->load_from_data(ringStyle(parts_.stops));
+    style_->load_from_data(FormStyle::focusRing());
     Gtk::StyleContext::add_provider_for_display(window.get_display(), style_,
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
 

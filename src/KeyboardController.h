@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <vector>
 
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/eventcontrollerlegacy.h>
@@ -15,14 +14,9 @@
 // views change, the context menu opened at the focused element, and Ctrl with the wheel.
 class KeyboardController {
 public:
-    struct Stop {
-        Gtk::Widget* element;
-        unsigned ringColour;  // 0xRRGGBB: the colour of its text, on its own background
-    };
     struct Parts {
         Gtk::Window& window;
         Gtk::Widget& anchor;      // the menu's anchor; its coordinates place the menu
-        std::vector<Stop> stops;  // the elements with a command
         Gtk::Widget& cover;       // lies over the page while shown
         Gtk::Widget& coverEntry;  // ">>": the focus whenever the cover comes up
         Gtk::Widget& page;

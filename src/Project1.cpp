@@ -15,6 +15,7 @@
 #include "ErrorBox.h"
 #include "ErrorReporter.h"
 #include "TForm1.h"
+#include "platform/BookEnvironment.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/DisplayLoss.h"
 #include "platform/ExecutablePath.h"
@@ -96,6 +97,7 @@ int run(char* argv[])
 
 int main(int, char* argv[])
 {
+    BookEnvironment::apply();
     int status = 0;
     {
         const PrivateHome home;

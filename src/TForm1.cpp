@@ -103,7 +103,8 @@ void TForm1::setUpWindow()
     const FormSpec& form = FormLayout::Form1;
     set_title(form.caption);
     set_icon_name(BOOK_APPLICATION_ID);
-    set_default_size(form.clientWidth, form.clientHeight);
+    // The window takes the client area's natural size: a title bar the toolkit draws itself
+    // (Wayland) comes on top of it, where a default size would include it.
     client_.set_name("Form1");
     client_.setBackground(form.background);
     client_.setNaturalSize(form.clientWidth, form.clientHeight);
@@ -257,12 +258,9 @@ void TForm1::attachKeyboard()
     for (const ElementSpec* spec : FormLayout::ReadingOrder) parts.push_back(&widget(*spec));
     client_.setFocusOrder(std::move(parts));
 
-    std::vector<KeyboardController::Stop> stops;
-    for (const ElementSpec* spec : FormLayout::readingOrder()) stops.push_back({&widget(*spec), spec->textColour});
     keyboard_ = std::make_unique<KeyboardController>(KeyboardController::Parts{
         .window = *this,
         .anchor = client_,
-        .stops = std::move(stops),
         .cover = enter,
         .coverEntry = Label11,
         .page = WebBrowser1.widget(),

@@ -46,4 +46,39 @@ TEST(WindowPlacementGeometry, ChoosesTheMonitorHoldingMostOfTheWindowElseThePrim
     const std::vector<Area> tallAndWide = {{0, 0, 1080, 1920}, {1080, 0, 1920, 1080}};
     EXPECT_EQ(monitorHolding(tallAndWide, 0, {900, 100, 1027, 712}), 1u);  // 180 columns left, 847 right
 }
+TEST(WindowPlacementGeometry, TheWholeFrameFitsTheWorkArea)
+{
+    struct Case {
+        Area monitor, workArea;
+        Frame frame;
+        Placement expected;
+    };
+    const Frame openbox = {1, 1, 22, 4};
+    const Case cases[] = {
+        // Room enough: client and frame centred on the monitor.
+        {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, openbox, {{(1280 - 1029) / 2, (1024 - 738) / 2}, 1027, 712}},
+        {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {0, 0, 0, 0}, {{126, 156}, 1027, 712}},
+        // 800 x 600: the client gives up what the frame takes.
+        {{0, 0, 800, 600}, {0, 0, 800, 600}, openbox, {{0, 0}, 798, 574}},
+        // A panel along the top: below it, and shorter by it as well.
+        {{0, 0, 800, 600}, {0, 30, 800, 570}, openbox, {{0, 30}, 798, 544}},
+        // Centred on the monitor would put the frame under a tall panel: moved off it.
+        {{0, 0, 1280, 800}, {0, 60, 1280, 740}, openbox, {{125, 60}, 1027, 712}},
+        // The right of two monitors.
+        {{1280, 0, 800, 600}, {1280, 0, 800, 600}, openbox, {{1280, 0}, 798, 574}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(framedOn(c.monitor, c.workArea, 1027, 712, c.frame), c.expected)
+            << c.monitor.width << "x" << c.monitor.height << " work area from " << c.workArea.top;
+}
+
+TEST(WindowPlacementGeometry, TheWorkAreaOfOneMonitor)
+{
+    // _NET_WORKAREA spans every monitor; each one's share of it is its own.
+    const Area desktop = {0, 30, 2560, 994};
+    EXPECT_EQ(within({1280, 0, 1280, 1024}, desktop).top, 30);
+    EXPECT_EQ(within({1280, 0, 1280, 1024}, desktop).left, 1280);
+    EXPECT_EQ(within({1280, 0, 1280, 1024}, desktop).height, 994);
+    EXPECT_EQ(within({0, 0, 100, 100}, {500, 500, 10, 10}).width, 100);  // apart: the monitor
+}
 }  // namespace

@@ -1,6 +1,7 @@
 """The executable as a reader gets it: it opens, carries its book wherever it is kept, and closes."""
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -101,16 +102,26 @@ class ExecutableTest(unittest.TestCase):
             self.assertTrue(book.wait_until(lambda: book.grab().getpixel(harness.COVER_SAMPLE) == harness.SLATE))
             subprocess.run([XCLOSE, book.window], env=book.env, check=True)
             self.assertEqual(book.process.wait(10), 0)
-            self.assertEqual(book.standard_error(), "")
+            # WebKit 2.52's web process (Debian 13) says this of its own when the book closes
+            # before it has given up its name on the session bus: the engine's, not the book's.
+            engine = re.compile(r"\(process:\d+\): GLib-GIO-WARNING \*\*: [\d:.]+: Error releasing name "
+                                r"\S+\.Sandboxed\.WebProcess-[0-9a-f-]+: The connection is closed")
+            self.assertEqual([line for line in book.standard_error().splitlines()
+                              if line and not engine.fullmatch(line)], [])
         finally:
             book.close()
 
     def test_the_mail_program_gets_the_environment_the_book_was_given(self):
-        # The book switches GTK's GL off for its own start only; what it starts inherits none of it.
-        # An empty HOME, read as the current folder by some programs, becomes the reader's own.
+        # The book switches GTK's GL off for its own start only (GDK_DEBUG before GTK 4.16,
+        # GDK_DISABLE since), and Mesa's shader cache off for
+        # itself and WebKit's processes; what it starts inherits none of it. An empty HOME, read
+        # as the current folder by some programs, becomes the reader's own.
+        names = ("GDK_DEBUG", "GDK_DISABLE", "MESA_SHADER_CACHE_DISABLE")
         own_home = pwd.getpwuid(os.getuid()).pw_dir
-        for given, home, expected_home in ((None, None, os.environ.get("HOME")), ("nograbs", "", own_home)):
-            with self.subTest(GDK_DEBUG=given, HOME=home):
+        for given, home, expected_home in ((None, None, os.environ.get("HOME")),
+                                           ({"GDK_DEBUG": "nograbs", "MESA_SHADER_CACHE_DISABLE": "false"}, "",
+                                            own_home)):
+            with self.subTest(given=given, HOME=home):
                 root = tempfile.mkdtemp(prefix="book-env-")
                 self.addCleanup(shutil.rmtree, root)
                 for folder in ("data/applications", "config", "system-data", "system-config"):
@@ -118,7 +129,8 @@ class ExecutableTest(unittest.TestCase):
                 seen = os.path.join(root, "seen")
                 script = os.path.join(root, "record-environment")
                 with open(script, "w") as f:
-                    f.write("#!/bin/sh\nprintf '%s|%s' \"${GDK_DEBUG-unset}\" \"${HOME-unset}\" > '" + seen + ".part'\n"
+                    f.write("#!/bin/sh\nprintf '%s|%s|%s|%s' \"${GDK_DEBUG-unset}\" \"${GDK_DISABLE-unset}\" \"${MESA_SHADER_CACHE_DISABLE-unset}\""
+                            " \"${HOME-unset}\" > '" + seen + ".part'\n"
                             "mv '" + seen + ".part' '" + seen + "'\n")
                 os.chmod(script, 0o755)
                 with open(os.path.join(root, "data/applications/book-test-mail.desktop"), "w") as f:
@@ -131,8 +143,7 @@ class ExecutableTest(unittest.TestCase):
                        "XDG_CONFIG_DIRS": os.path.join(root, "system-config"),
                        "GSETTINGS_SCHEMA_DIR": "/usr/share/glib-2.0/schemas",
                        "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(root, "no-bus")}
-                if given:
-                    env["GDK_DEBUG"] = given
+                env.update(given or {})
                 if home is not None:
                     env["HOME"] = home
                 book = harness.Book(EXECUTABLE, env=env)
@@ -140,7 +151,8 @@ class ExecutableTest(unittest.TestCase):
                     book.click(*harness.CONTACT)
                     self.assertTrue(book.wait_until(lambda: os.path.exists(seen), 30))
                     with open(seen) as f:
-                        self.assertEqual(f.read(), (given or os.environ.get("GDK_DEBUG", "unset")) + "|" + expected_home)
+                        self.assertEqual(f.read(), "".join((given or os.environ).get(name, "unset") + "|" for name in names)
+                                         + expected_home)
                 finally:
                     book.close()
 
@@ -439,9 +451,10 @@ class PrivateHomeTest(unittest.TestCase):
                 where = {"runtime": env.get("XDG_RUNTIME_DIR"), "temporary": env["TMPDIR"], "/tmp": "/tmp"}[expected]
                 before = private_homes(where)
                 book = RunAs(self, executable, NOBODY, env)
-                made = [name for name in private_homes(where) if name not in before]
+                # /tmp is shared with whatever else runs as root meanwhile: nobody's homes are this book's.
+                made = [name for name in private_homes(where) if name not in before
+                        and os.stat(os.path.join(where, name)).st_uid == NOBODY]
                 self.assertEqual(len(made), 1, private_homes(where))
-                self.assertEqual(os.stat(os.path.join(where, made[0])).st_uid, NOBODY)
                 for other in {env.get("XDG_RUNTIME_DIR"), env["TMPDIR"]} - {None, where}:
                     self.assertEqual(private_homes(other), [])
                 book.close()
