@@ -6,8 +6,6 @@
 #include <glibmm/main.h>
 
 #include "platform/ErrorPage.h"
-#include "platform/ExternalBrowser.h"
-#include "platform/Mailer.h"
 #include "platform/MainLoopFailure.h"
 
 namespace {
@@ -106,6 +104,12 @@ void PageGuard::newWindow(WebKitPolicyDecision* decision, WebKitNavigationAction
     openOutside(where, address);
 }
 
+namespace {
+DesktopHandOff handOff{[](const std::string&) {}, [](const std::string&) {}};
+}
+
+void PageGuard::handOffTo(const DesktopHandOff& desktop) { handOff = desktop; }
+
 void PageGuard::openOutside(NavigationPolicy::NewWindow where, const char* address)
 {
     if (where != NavigationPolicy::NewWindow::DefaultBrowser && where != NavigationPolicy::NewWindow::MailHandler)
@@ -113,9 +117,9 @@ void PageGuard::openOutside(NavigationPolicy::NewWindow where, const char* addre
     if (!input_.takeWindow()) return;
     try {
         if (where == NavigationPolicy::NewWindow::DefaultBrowser)
-            ExternalBrowser::open(address);
+            handOff.openInBrowser(address);
         else
-            Mailer::openLink(address);
+            handOff.openMailLink(address);
     } catch (...) {
         MainLoopFailure::report(std::current_exception());
     }

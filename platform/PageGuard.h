@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/WebKitLibrary.h"
+#include <webkit/webkit.h>
 
 #include "platform/NavigationPolicy.h"
 #include "platform/SignalConnection.h"
 #include "platform/ViewInput.h"
+#include "platform/WebEngine.h"
 
 // What one web view of the program does on its own behalf: where navigations may go, what a
 // request for a new window opens, our error pages in place of WebKit's, and the message shown
@@ -26,6 +27,8 @@ public:
 
     // The program writes no files: every download in the session is cancelled as it starts.
     static void refuseDownloads(WebKitNetworkSession* session);
+    // Where every view's outside links and mail links go from now on.
+    static void handOffTo(const DesktopHandOff& desktop);
 
 private:
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);

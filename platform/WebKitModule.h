@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+
+#include "platform/WebEngine.h"
+
+// The one way to WebKit. The adapters that use WebKit are built into a module of their own,
+// linked against WebKit as any library is, and the module is carried inside the executable.
+// It is loaded from memory when the first engine is made, with every symbol of the module,
+// of WebKit and of the libraries they bring bound then: a name missing from the installed
+// WebKit stops the load with one message instead of failing at its first call. The program
+// itself does not link WebKit: binding WebKit's symbols at start would delay the cover by
+// tens of milliseconds, and the cover needs none of them.
+namespace WebKitModule {
+// Loads the module once; after a failure the next call tries again. Throws
+// std::runtime_error("WebKit cannot be loaded: ...") with the loader's reason, which is also
+// written to standard error.
+void load();
+
+// Whether load() has succeeded.
+bool loaded();
+
+// A new engine from the loaded module (loading it first); throws as load() does, or
+// std::runtime_error when the view cannot be made.
+std::unique_ptr<WebEngine> newEngine();
+}  // namespace WebKitModule
