@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <gdkmm/display.h>
+#include <glibmm/main.h>
 #include <gtk/gtk.h>
 
 #include "platform/BrowserError.h"
@@ -27,7 +28,11 @@ WebBrowser::WebBrowser()
     });
 }
 
-WebBrowser::~WebBrowser() { mapped_.disconnect(); }
+WebBrowser::~WebBrowser()
+{
+    mapped_.disconnect();
+    firstLoad_.disconnect();
+}
 
 void WebBrowser::Thunks::afterPaint(GdkFrameClock*, gpointer self)
 {
@@ -43,17 +48,31 @@ void WebBrowser::Thunks::afterPaint(GdkFrameClock*, gpointer self)
 
 void WebBrowser::afterFirstFrame()
 {
-    // The first frame goes to the display before the engine takes the thread.
     area_.get_display()->flush();
     firstFrameShown_ = true;
+    // WebKit's libraries are loaded and bound in another thread; the window answers meanwhile.
+    loading_ = WebKitModule::loadInBackground([this](std::exception_ptr failure) {
+        loading_.reset();
+        // WebKit could not be loaded, say: the reader is told, and each command tries again.
+        if (failure) std::rethrow_exception(failure);
+        startEngine();
+    });
+}
+
+void WebBrowser::startEngine()
+{
     createEngine();
-    // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
-    // hidden stack page) was seen to freeze the window for half a second when shown.
-    if (pending_)
-        engine_->Navigate(*pending_);
-    else if (prewarm_)
-        engine_->prewarm();
-    pending_.reset();
+    // The first load starts WebKit's web process; it waits for the main loop's next idle
+    // moment, so that what is due (a frame, the reader's input) comes first.
+    firstLoad_ = Glib::signal_idle().connect([this] {
+        // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
+        // hidden stack page) was seen to freeze the window for half a second when shown.
+        if (pending_)
+            engine_->Navigate(*std::exchange(pending_, std::nullopt));
+        else if (prewarm_ && !pageAsked_)
+            engine_->prewarm();
+        return false;
+    });
 }
 
 void WebBrowser::createEngine()
@@ -74,8 +93,10 @@ void WebBrowser::Navigate(const std::string& address)
 {
     if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr))
         throw BrowserError("The address is not valid: " + address, InvalidArgument);
-    if (!engine_ && firstFrameShown_) createEngine();
-    if (engine_)
+    pageAsked_ = true;
+    // While WebKit loads, the page waits for it.
+    if (!engine_ && firstFrameShown_ && !loading_) createEngine();
+    if (engine_ && !firstLoad_.connected())
         engine_->Navigate(address);
     else
         pending_ = address;

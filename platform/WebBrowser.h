@@ -16,9 +16,8 @@ typedef struct _GdkFrameClock GdkFrameClock;
 
 // The browser area as the window holds it from the start. Its engine, the WebKit web view
 // (WebEngine), is made once the area is mapped and its window has painted its first frame:
-// WebKit is loaded then (WebKitModule), and making its context and view takes the
-// user-interface thread for a while, which would hold the window's first appearance back.
-// A page asked for before then is loaded once the engine exists.
+// WebKit is loaded then, in another thread (WebKitModule), and the engine is made on the main
+// loop once it is loaded. A page asked for before then is loaded once the engine exists.
 class WebBrowser : public Browser {
 public:
     WebBrowser();
@@ -51,14 +50,20 @@ private:
     // Throws std::runtime_error when the engine cannot be made.
     void createEngine();
     void afterFirstFrame();
+    // Once the module is loaded: the engine, with the page asked for or the empty one.
+    void startEngine();
 
     Gtk::Box area_;  // first: it holds the view until all that uses the view has gone
     sigc::connection mapped_;
     GObjectHolder<GdkFrameClock> clock_;
     SignalConnection painted_;
     bool prewarm_ = false;
-    bool firstFrameShown_ = false;        // from then on a page asked for makes the engine at once
-    std::optional<std::string> pending_;  // the page asked for before the engine was made
+    bool firstFrameShown_ = false;        // from then on WebKit is loading or loaded
+    std::shared_ptr<void> loading_;       // while WebKit loads in the background
+    bool pageAsked_ = false;              // a page has been asked for: no empty page then
+    std::optional<std::string> pending_;  // the page asked for before the engine was made, or
+                                          // before its first load
+    sigc::connection firstLoad_;          // the engine's first load, on the next idle moment
     std::function<void()> contextMenu_;
     double zoom_ = 1.0;  // kept for an engine made later
     std::unique_ptr<WebEngine> engine_;

@@ -37,3 +37,8 @@ struct DesktopHandOff {
 // std::runtime_error when the view cannot be made.
 using WebEngineFactory = WebEngine*(const DesktopHandOff& desktop);
 #define BOOK_WEB_ENGINE_FACTORY "book_web_engine_new"
+
+// Optional, named BOOK_WEB_ENGINE_PREPARE: called once in the thread that loaded the module,
+// before any engine is made, for work the first engine would otherwise do on the main loop.
+using WebEnginePreparation = void();
+#define BOOK_WEB_ENGINE_PREPARE "book_web_engine_prepare"

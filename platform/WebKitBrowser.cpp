@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
 
@@ -13,12 +15,19 @@
 #include "platform/WebPrinter.h"
 
 namespace {
+// A display of Mesa's own, initialised in the thread that loads the module, so that the
+// software GL driver and LLVM, which WebKit's context loads for its own EGL display, are loaded
+// and relocated there; the context, made on the main loop, then finds them in place. It ends
+// once the context has its own.
+EGLDisplay warmDisplay = EGL_NO_DISPLAY;
+
 // The program's one web context: res: registered before any view can load. A document
 // viewer's: the book is one page, and WebKit keeps no memory cache for it.
 WebKitWebContext* sharedContext()
 {
     static GObjectHolder<WebKitWebContext> context = [] {
         GObjectHolder<WebKitWebContext> created(webkit_web_context_new());
+        if (warmDisplay != EGL_NO_DISPLAY) eglTerminate(std::exchange(warmDisplay, EGL_NO_DISPLAY));
         webkit_web_context_set_cache_model(created.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         ResScheme::install(created.get());
         return created;
@@ -138,7 +147,14 @@ std::size_t WebKitBrowser::printsInProgress() const { return printer_->inProgres
 
 unsigned WebKitBrowser::resRequestsSeen() const { return ResScheme::requestsSeen(); }
 
-// The module's one exported name (BOOK_WEB_ENGINE_FACTORY); everything else in it stays inside.
+// The module's exported names (BOOK_WEB_ENGINE_PREPARE, BOOK_WEB_ENGINE_FACTORY); everything
+// else in it stays inside.
+extern "C" __attribute__((visibility("default"))) void book_web_engine_prepare()
+{
+    const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) warmDisplay = display;
+}
+
 extern "C" __attribute__((visibility("default"))) WebEngine* book_web_engine_new(const DesktopHandOff& desktop)
 {
     PageGuard::handOffTo(desktop);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gmodule.h>
 #include <sys/mman.h>
@@ -12,6 +13,7 @@
 
 #include "platform/ExternalBrowser.h"
 #include "platform/Mailer.h"
+#include "platform/MainLoopFailure.h"
 
 // The module's bytes, placed in the executable by the build (WebKitModuleBytes.c).
 extern "C" const unsigned char book_webkit_module[];
@@ -20,6 +22,7 @@ extern "C" const unsigned char book_webkit_module_end[];
 namespace {
 std::mutex loading;
 WebEngineFactory* factory = nullptr;  // set once the module is loaded
+WebEnginePreparation* preparation = nullptr;
 
 [[noreturn]] void fail(const std::string& reason)
 {
@@ -68,6 +71,8 @@ void WebKitModule::load()
     // Never unloaded: WebKit keeps threads and objects of its own until the process ends.
     g_module_make_resident(module);
     gpointer entry = nullptr;
+    if (g_module_symbol(module, BOOK_WEB_ENGINE_PREPARE, &entry))
+        preparation = reinterpret_cast<WebEnginePreparation*>(entry);
     if (!g_module_symbol(module, BOOK_WEB_ENGINE_FACTORY, &entry) || !entry)
         fail("the module has no " BOOK_WEB_ENGINE_FACTORY);
     factory = reinterpret_cast<WebEngineFactory*>(entry);
@@ -83,4 +88,41 @@ std::unique_ptr<WebEngine> WebKitModule::newEngine()
 {
     load();
     return std::unique_ptr<WebEngine>(factory({&ExternalBrowser::open, &Mailer::openLink}));
+}
+
+namespace {
+struct Waiter {
+    std::function<void(std::exception_ptr)> done;
+};
+struct Finished {
+    std::weak_ptr<Waiter> waiter;
+    std::exception_ptr failure;
+};
+
+gboolean finish(gpointer data)
+{
+    const std::unique_ptr<Finished> finished(static_cast<Finished*>(data));
+    if (const auto waiter = finished->waiter.lock()) try {
+            waiter->done(finished->failure);
+        } catch (...) {
+            MainLoopFailure::report(std::current_exception());
+        }
+    return G_SOURCE_REMOVE;
+}
+}  // namespace
+
+std::shared_ptr<void> WebKitModule::loadInBackground(std::function<void(std::exception_ptr failure)> done)
+{
+    auto waiter = std::make_shared<Waiter>(Waiter{std::move(done)});
+    std::thread([weak = std::weak_ptr<Waiter>(waiter)] {
+        auto* finished = new Finished{weak, nullptr};
+        try {
+            load();
+            if (preparation) preparation();
+        } catch (...) {
+            finished->failure = std::current_exception();
+        }
+        g_idle_add_full(G_PRIORITY_DEFAULT, finish, finished, nullptr);
+    }).detach();
+    return waiter;
 }

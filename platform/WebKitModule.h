@@ -1,4 +1,6 @@
 #pragma once
+#include <exception>
+#include <functional>
 #include <memory>
 
 #include "platform/WebEngine.h"
@@ -18,6 +20,13 @@ void load();
 
 // Whether load() has succeeded.
 bool loaded();
+
+// Loads the module in a thread of its own, so that the main loop goes on answering the reader
+// meanwhile; `done` is called on the main loop afterwards, with the failure if there was one,
+// unless the returned handle has been dropped by then. Loading WebKit's libraries runs their
+// constructors, and libsoup's calls g_module_open: the load goes through GModule, whose lock
+// it holds, so that no other thread's g_module_open can be waiting for the loader meanwhile.
+std::shared_ptr<void> loadInBackground(std::function<void(std::exception_ptr failure)> done);
 
 // A new engine from the loaded module (loading it first); throws as load() does, or
 // std::runtime_error when the view cannot be made.
