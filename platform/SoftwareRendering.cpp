@@ -24,19 +24,45 @@ bool SoftwareRendering::chosen()
     return !renderer || !*renderer || std::strcmp(renderer, "cairo") == 0;
 }
 
+namespace {
+// Sets `variable` to `flag` for GTK's start, beside the reader's own flags, and gives it back after.
+class StartFlag {
+public:
+    StartFlag(const char* variable, const char* flag) : variable_(variable)
+    {
+        const char* given = g_getenv(variable);
+        if (given) previous_ = given;
+        g_setenv(variable, previous_ && !previous_->empty() ? (*previous_ + ":" + flag).c_str() : flag, TRUE);
+    }
+    ~StartFlag()
+    {
+        if (previous_)
+            g_setenv(variable_, previous_->c_str(), TRUE);
+        else
+            g_unsetenv(variable_);
+    }
+    StartFlag(const StartFlag&) = delete;
+    StartFlag& operator=(const StartFlag&) = delete;
+
+private:
+    const char* variable_;
+    std::optional<std::string> previous_;
+};
+}  // namespace
+
 bool SoftwareRendering::initToolkit()
 {
     if (!chosen()) return gtk_init_check();
 
-    // GTK reads GDK_DEBUG once, as it starts; the reader's own flags are kept beside ours.
-    const char* given = g_getenv("GDK_DEBUG");
-    const std::optional<std::string> previous = given ? std::optional<std::string>(given) : std::nullopt;
-    g_setenv("GDK_DEBUG", previous && !previous->empty() ? (*previous + ":gl-disable").c_str() : "gl-disable", TRUE);
-    const bool opened = gtk_init_check();
-    if (previous)
-        g_setenv("GDK_DEBUG", previous->c_str(), TRUE);
-    else
-        g_unsetenv("GDK_DEBUG");
+    // GTK reads its flags once, as it starts. GTK 4.16 moved the switch from GDK_DEBUG's
+    // "gl-disable" to GDK_DISABLE's "gl" (4.18 rejects the old flag with a warning); the
+    // running library decides, since the executable may meet a newer GTK than it was built with.
+    const bool disableFlags = gtk_check_version(4, 16, 0) == nullptr;
+    bool opened = false;
+    {
+        const StartFlag flag(disableFlags ? "GDK_DISABLE" : "GDK_DEBUG", disableFlags ? "gl" : "gl-disable");
+        opened = gtk_init_check();
+    }
 
     g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, withoutWebKitNotice, nullptr);
     return opened;

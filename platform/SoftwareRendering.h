@@ -8,7 +8,8 @@ namespace SoftwareRendering {
 // Whether the window is drawn with cairo: GSK_RENDERER unset, empty or "cairo".
 bool chosen();
 
-// gtk_init_check(), with GTK's GL support switched off when the window is drawn with cairo.
+// gtk_init_check(), with GTK's GL support switched off when the window is drawn with cairo
+// (through the flag the running GTK understands).
 // The switch is in the environment only while GTK starts, so neither WebKit's processes nor
 // the programs the book starts (the mail program, the browser) inherit it.
 bool initToolkit();

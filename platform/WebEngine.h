@@ -30,6 +30,8 @@ public:
 struct DesktopHandOff {
     void (*openInBrowser)(const std::string& address);
     void (*openMailLink)(const std::string& mailtoUri);
+    // The notice that no more separate windows open, with how many are open.
+    void (*windowLimit)(unsigned open);
 };
 
 // The module's one entry, named BOOK_WEB_ENGINE_FACTORY: a new engine, owned by the caller,

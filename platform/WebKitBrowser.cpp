@@ -83,6 +83,8 @@ WebKitBrowser::~WebKitBrowser() = default;
 
 void WebKitBrowser::Navigate(const std::string& address)
 {
+    // A dialog the page has open would hold the load until answered.
+    guard_->dialogs().dismiss();
     ResScheme::programLoads(view_.get(), address.c_str());
     webkit_web_view_load_uri(view_.get(), address.c_str());
 }

@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "platform/AddressNotice.h"
 #include "platform/ExternalBrowser.h"
 #include "platform/Mailer.h"
 #include "platform/MainLoopFailure.h"
@@ -87,7 +88,8 @@ bool WebKitModule::loaded()
 std::unique_ptr<WebEngine> WebKitModule::newEngine()
 {
     load();
-    return std::unique_ptr<WebEngine>(factory({&ExternalBrowser::open, &Mailer::openLink}));
+    return std::unique_ptr<WebEngine>(
+        factory({&ExternalBrowser::open, &Mailer::openLink, &AddressNotice::showWindowLimit}));
 }
 
 namespace {

@@ -14,6 +14,26 @@ Origin centredOn(const Area& monitor, int windowWidth, int windowHeight)
     return {monitor.left + within.left, monitor.top + within.top};
 }
 
+Placement framedOn(const Area& monitor, const Area& workArea, int clientWidth, int clientHeight, const Frame& frame)
+{
+    const int frameWidth = frame.left + frame.right, frameHeight = frame.top + frame.bottom;
+    const int width = std::max(std::min(clientWidth, workArea.width - frameWidth), 1);
+    const int height = std::max(std::min(clientHeight, workArea.height - frameHeight), 1);
+    Origin origin = centredOn(monitor, width + frameWidth, height + frameHeight);
+    // Off the panels: inside the work area wherever it has the room.
+    origin.left = std::max(std::min(origin.left, workArea.left + workArea.width - width - frameWidth), workArea.left);
+    origin.top = std::max(std::min(origin.top, workArea.top + workArea.height - height - frameHeight), workArea.top);
+    return {origin, width, height};
+}
+
+Area within(const Area& a, const Area& b)
+{
+    const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+    const int right = std::min(a.left + a.width, b.left + b.width), bottom = std::min(a.top + a.height, b.top + b.height);
+    if (right <= left || bottom <= top) return a;
+    return {left, top, right - left, bottom - top};
+}
+
 std::size_t monitorHolding(const std::vector<Area>& monitors, std::size_t primary, const Area& window)
 {
     std::size_t best = primary;

@@ -2,13 +2,35 @@
 # Installs the Debian packages the book needs: `install-deps.sh book` what building and running
 # the book (and its package) takes; `install-deps.sh test` (the default) that and what the tests
 # and the benchmark add. Quick when everything is there. Without root it uses sudo; without
-# either it says what to install and exits with 1.
+# either it says what to install and exits with 1. `install-deps.sh --list book|test` prints
+# the packages for this release and installs nothing.
+#
+# Debian 12 (bookworm) and Debian 13 (trixie) are supported: the release comes from
+# /etc/os-release (BOOK_DEBIAN_RELEASE=bookworm|trixie overrides it, for listing another's).
 set -eu
+
+list_only=""
+if [ "${1:-}" = "--list" ]; then
+    list_only=1
+    shift
+fi
+
+release=${BOOK_DEBIAN_RELEASE:-}
+if [ -z "$release" ] && [ -r /etc/os-release ]; then
+    release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+fi
+case "$release" in
+    bookworm | trixie) ;;
+    *)
+        echo "$0: this is neither Debian 12 (bookworm) nor Debian 13 (trixie); installing the packages of Debian 12" >&2
+        release=bookworm
+        ;;
+esac
 
 BOOK_PACKAGES="
 build-essential cmake pkg-config file
 libgtkmm-4.0-dev libwebkitgtk-6.0-dev libjpeg-dev libglib2.0-dev-bin libx11-dev
-bubblewrap fonts-dejavu-core fonts-liberation2 adwaita-icon-theme
+bubblewrap fonts-dejavu-core adwaita-icon-theme librsvg2-common
 "
 TEST_PACKAGES="
 libgtest-dev googletest
@@ -19,12 +41,31 @@ poppler-utils python3 python3-pil python3-gi openssl
 dbus dbus-x11 at-spi2-core python3-pyatspi
 desktop-file-utils appstream lintian
 "
+# What differs between the releases. Debian 12's Liberation 2 fonts are a package of their own
+# (its fonts-liberation is the older 1.x; on Debian 13 fonts-liberation2 is only a transitional
+# name). On Debian 13 the tests add the screen reader, read through its debug log (on Debian
+# 12 no screen reader reaches the page); on Debian 12, mmdebstrap makes the Debian 13 lane's root.
+case "$release" in
+    bookworm)
+        BOOK_PACKAGES="$BOOK_PACKAGES fonts-liberation2"
+        TEST_PACKAGES="$TEST_PACKAGES mmdebstrap"
+        ;;
+    trixie)
+        BOOK_PACKAGES="$BOOK_PACKAGES fonts-liberation"
+        TEST_PACKAGES="$TEST_PACKAGES orca"
+        ;;
+esac
 
 case "${1:-test}" in
     book) PACKAGES="$BOOK_PACKAGES" ;;
     test) PACKAGES="$BOOK_PACKAGES $TEST_PACKAGES" ;;
-    *) echo "usage: $0 [book|test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--list] [book|test]" >&2; exit 2 ;;
 esac
+
+if [ -n "$list_only" ]; then
+    echo $PACKAGES
+    exit 0
+fi
 
 missing=""
 for p in $PACKAGES; do

@@ -1,6 +1,5 @@
 #include "KeyboardController.h"
 
-#include <cstdio>
 #include <utility>
 
 #include <glibmm/main.h>
@@ -10,6 +9,7 @@
 #include <gtkmm/shortcuttrigger.h>
 
 #include "FocusCycle.h"
+#include "FormStyle.h"
 #include "ZoomSteps.h"
 
 namespace {
@@ -17,26 +17,13 @@ constexpr auto NoModifier = Gdk::ModifierType(0);
 
 bool held(Gdk::ModifierType state, Gdk::ModifierType modifier) { return (state & modifier) == modifier; }
 
-// The focus ring in the panels' own style: a dotted line just inside the element, in the
-// colour of its text.
-std::string ringStyle(const std::vector<KeyboardController::Stop>& stops)
-{
-    std::string css;
-    for (const auto& stop : stops) {
-        char colour[8];
-        std::snprintf(colour, sizeof colour, "#%06X", stop.ringColour & 0xFFFFFF);
-        css += "#" + std::string(stop.element->get_name()) + ":focus-visible { outline: 1px dotted " + colour +
-               "; outline-offset: -1px; }\n";
-    }
-    return css;
-}
 }  // namespace
 
 KeyboardController::KeyboardController(Parts parts) : parts_(std::move(parts))
 {
     Gtk::Window& window = parts_.window;
     style_ = Gtk::CssProvider::create();
-    style_->load_from_data(ringStyle(parts_.stops));
+    style_->load_from_data(FormStyle::focusRing());
     Gtk::StyleContext::add_provider_for_display(window.get_display(), style_,
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
 

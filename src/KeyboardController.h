@@ -21,7 +21,6 @@ class KeyboardController {
 public:
     struct Stop {
         Gtk::Widget* element;
-        unsigned ringColour;  // 0xRRGGBB: the colour of its text, on its own background
     };
     struct Parts {
         Gtk::Window& window;

@@ -99,7 +99,8 @@ void TForm1::setUpWindow()
     const FormSpec& form = FormLayout::Form1;
     set_title(form.caption);
     set_icon_name(BOOK_APPLICATION_ID);
-    set_default_size(form.clientWidth, form.clientHeight);
+    // The window takes the client area's natural size: a title bar the toolkit draws itself
+    // (Wayland) comes on top of it, where a default size would include it.
     client_.set_name("Form1");
     client_.setBackground(form.background);
     client_.setNaturalSize(form.clientWidth, form.clientHeight);
@@ -211,7 +212,7 @@ void TForm1::attachPopups()
 void TForm1::attachKeyboard()
 {
     std::vector<KeyboardController::Stop> stops;
-    for (const ElementSpec* spec : FormLayout::readingOrder()) stops.push_back({&widget(*spec), spec->textColour});
+    for (const ElementSpec* spec : FormLayout::readingOrder()) stops.push_back({&widget(*spec)});
     keyboard_ = std::make_unique<KeyboardController>(
         KeyboardController::Parts{.window = *this,
                                   .anchor = client_,

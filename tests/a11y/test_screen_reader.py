@@ -18,22 +18,46 @@ CONTACT = os.environ["BOOK_CONTACT"]
 # role, name, description of each element with a command (the tree holds them in the order the
 # layout makes them)
 COVER = [
-    ("push button", "Открыть книгу", "Войти"),
-    ("push button", 'Реклама: "Зорелак", бизнес-информация', "Узнать подробнее"),
+    ("button", "Открыть книгу", "Войти"),
+    ("button", 'Реклама: "Зорелак", бизнес-информация', "Узнать подробнее"),
     ("link", "- Новости", "Перейти"),
     ("link", "- Бизнес-предложения", "Перейти"),
-    ("push button", "По вопросам \nразмещения рекламы\nв данной электронной \nкниге\nобращаться по адресу:\n"
+    ("button", "По вопросам \nразмещения рекламы\nв данной электронной \nкниге\nобращаться по адресу:\n"
      + CONTACT, "Написать письмо"),
 ]
 PRINT_LINK = ("link", "Распечатать страницу", "Распечатать текущую статью")
 
 
-def nodes(root):
-    """Every node under root in document order."""
+PAGE = "Страница"
+
+
+def role(node):
+    """The node's role by its name; AT-SPI 2.56 (Debian 13) calls a push button a button."""
+    name = node.getRoleName()
+    return "button" if name == "push button" else name
+
+
+def spoken_name(node):
+    """The node's name, or (GTK 4.18's menu items) the text of the label it is labelled by."""
+    if node.name:
+        return node.name
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets():
+            try:
+                return relation.getTarget(0).queryText().getText(0, -1)
+            except NotImplementedError:
+                pass
+    return ""
+
+
+def nodes(root, into_page=True):
+    """Every node under root in document order (without what the page shows, unless into_page)."""
     found = [root]
+    if not into_page and (root.name == PAGE or root.getRoleName().startswith("document")):
+        return found
     for child in root:
         if child is not None:
-            found.extend(nodes(child))
+            found.extend(nodes(child, into_page))
     return found
 
 
@@ -66,16 +90,17 @@ class ScreenReaderTest(unittest.TestCase):
         return [node for node in self.app if node is not None and node.getRoleName() == "frame"][0]
 
     def commands(self):
-        """(role, name, description) of every node that offers an "activate" action."""
+        """(role, name, description) of every node of the window's own (not the page's) that
+        offers an "activate" action."""
         table = []
-        for node in nodes(self.window()):
+        for node in nodes(self.window(), into_page=False):
             try:
                 action = node.queryAction()
             except NotImplementedError:
                 continue
             names = [action.getName(i) for i in range(action.nActions)]
             if "activate" in names:
-                table.append((node.getRoleName(), node.name, node.description))
+                table.append((role(node), node.name, node.description))
         return table
 
     def node_named(self, name):
@@ -90,11 +115,11 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertEqual(sorted(self.commands()), sorted(COVER))
 
     def test_decoration_is_not_announced_and_the_title_reads_in_order(self):
-        texts = [n.name for n in nodes(self.window()) if n.getRoleName() == "label"]
+        texts = [n.name for n in nodes(self.window(), into_page=False) if n.getRoleName() == "label"]
         title = [t for t in texts if t in ('"Мирандолия ', 'Эсталурина"', "Кервалин")]
         # The cover's title in its two lines, then its author.
         self.assertEqual(title, ['"Мирандолия ', 'Эсталурина"', "Кервалин"])
-        for node in nodes(self.window()):
+        for node in nodes(self.window(), into_page=False):
             # Containers say nothing; the group of sections and the page have their names, and
             # the engine's own view inside the page names itself.
             if node.getRoleName() in ("filler", "panel") and node.name not in ("Онлайн разделы", "Страница",
@@ -120,7 +145,7 @@ class ScreenReaderTest(unittest.TestCase):
                                            None))
         self.assertTrue(entry.getState().contains(pyatspi.STATE_FOCUSED))
         self.book.xdotool("key", "Escape", "shift+F10")
-        item = self.wait_for(lambda: next((n for n in nodes(self.window()) if n.name == "В НАЧАЛО"), None))
+        item = self.wait_for(lambda: next((n for n in nodes(self.window()) if spoken_name(n) == "В НАЧАЛО"), None))
         self.assertEqual(item.getRoleName(), "menu item")
         self.assertTrue(item.getState().contains(pyatspi.STATE_FOCUSED))
 

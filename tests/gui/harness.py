@@ -38,6 +38,25 @@ def start_accessibility(timeout=120):
     bus.close_sync()
 
 
+def wait_for(condition, timeout=15):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def window_info(env, window):
+    """xwininfo's fields of one window, by name."""
+    info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True, text=True).stdout
+    values = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return values
+
+
 def start_helper(args, **kwargs):
     """A server or window manager for one test, which ends with the test process."""
     return subprocess.Popen(args, preexec_fn=end_with_this_process, stdout=subprocess.DEVNULL,
@@ -74,7 +93,8 @@ class Book:
     """One run of the executable on its own X server."""
 
     def __init__(self, executable, env=None, window_manager=False, screen="1280x1024x24", monitors=(),
-                 scale=1, caption=CAPTION):
+                 scale=1, caption=CAPTION, before_start=None):
+        """before_start(env): run once the X server (and window manager) are up, before the book."""
         self.x = XServer(screen, monitors)
         self.scale = scale
         self.env = dict(os.environ, DISPLAY=self.x.display, GDK_BACKEND="x11", GTK_A11Y="none")
@@ -90,6 +110,8 @@ class Book:
                     ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
                     text=True).stdout, 30):
                 raise RuntimeError("the window manager did not start")
+        if before_start:
+            before_start(self.env)
         self.errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen([executable], env=self.env, stdout=subprocess.DEVNULL, stderr=self.errors,
                                         preexec_fn=end_with_this_process)
@@ -106,12 +128,7 @@ class Book:
 
     def geometry(self):
         """Left, top, width and height of the window's client area on the screen."""
-        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env, check=True, capture_output=True,
-                              text=True).stdout
-        values = {}
-        for line in info.splitlines():
-            key, _, value = line.strip().partition(":")
-            values[key] = value.strip()
+        values = window_info(self.env, self.window)
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
 
@@ -133,12 +150,7 @@ class Book:
         return image.crop(box) if box else image
 
     def wait_until(self, condition, timeout=15):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if condition():
-                return True
-            time.sleep(0.05)
-        return False
+        return wait_for(condition, timeout)
 
     def popups(self):
         """Mapped override-redirect windows of the program (its menus and hints)."""

@@ -225,7 +225,10 @@ TEST_F(OfflinePageTest, TheBooksViewFetchesTheAddressAgainWithF5AndRetry)
     ASSERT_EQ(flaky.requests(), 1);
 
     clickAt(inPage("h1"));
-    ASSERT_TRUE(waitFor([&] { return gtk_widget_has_focus(GTK_WIDGET(form->browser().view())); }));
+    // WebKit 2.52 keeps the focus in a widget of its own inside the view.
+    ASSERT_TRUE(waitFor([&] {
+        return (gtk_widget_get_state_flags(GTK_WIDGET(form->browser().view())) & GTK_STATE_FLAG_FOCUS_WITHIN) != 0;
+    }));
     key("F5");
     ASSERT_TRUE(waitFor([&] { return flaky.requests() > 1; }));
     ASSERT_TRUE(waitFor([&] { return showing(form->browser().view(), Offline); }));
