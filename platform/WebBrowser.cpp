@@ -11,9 +11,22 @@
 #include "platform/MainLoopFailure.h"
 #include "platform/WebKitModule.h"
 
+// After gtkmm: X11 defines macros that its headers use as names.
+#include <gdk/x11/gdkx.h>
+
 namespace {
 constexpr std::uint32_t InvalidArgument = 0x80070057;
+
+// While WebKit loads, the dynamic loader is busy in that thread, and any other thread's dlopen
+// waits for it. libX11 opens libXcursor the first time a bitmap is made, which is when the
+// window first shows a cursor of its own (the hand over ">>"): it is made now, before the load.
+void loadCursorLibrary(Gdk::Display& display)
+{
+    if (!GDK_IS_X11_DISPLAY(display.gobj())) return;
+    Display* x = gdk_x11_display_get_xdisplay(display.gobj());
+    XFreePixmap(x, XCreatePixmap(x, DefaultRootWindow(x), 1, 1, 1));
 }
+}  // namespace
 
 struct WebBrowser::Thunks {
     static void afterPaint(GdkFrameClock*, gpointer self);
@@ -49,6 +62,7 @@ void WebBrowser::Thunks::afterPaint(GdkFrameClock*, gpointer self)
 void WebBrowser::afterFirstFrame()
 {
     area_.get_display()->flush();
+    loadCursorLibrary(*area_.get_display());
     firstFrameShown_ = true;
     // WebKit's libraries are loaded and bound in another thread; the window answers meanwhile.
     loading_ = WebKitModule::loadInBackground([this](std::exception_ptr failure) {

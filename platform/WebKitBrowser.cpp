@@ -15,10 +15,11 @@
 #include "platform/WebPrinter.h"
 
 namespace {
-// A display of Mesa's own, initialised in the thread that loads the module, so that the
+// Mesa's surfaceless display, initialised in the thread that loads the module, so that the
 // software GL driver and LLVM, which WebKit's context loads for its own EGL display, are loaded
-// and relocated there; the context, made on the main loop, then finds them in place. It ends
-// once the context has its own.
+// and relocated there; the context, made on the main loop, then finds them in place. It is
+// never ended: where WebKit's display is this same one (surfaceless, as under Xvfb), ending it
+// would end WebKit's.
 EGLDisplay warmDisplay = EGL_NO_DISPLAY;
 
 // The program's one web context: res: registered before any view can load. A document
@@ -27,7 +28,6 @@ WebKitWebContext* sharedContext()
 {
     static GObjectHolder<WebKitWebContext> context = [] {
         GObjectHolder<WebKitWebContext> created(webkit_web_context_new());
-        if (warmDisplay != EGL_NO_DISPLAY) eglTerminate(std::exchange(warmDisplay, EGL_NO_DISPLAY));
         webkit_web_context_set_cache_model(created.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         ResScheme::install(created.get());
         return created;
