@@ -229,11 +229,23 @@ class ExecutableTest(unittest.TestCase):
         self.assertNotIn("readPIDFromPeer", said)
 
     def test_without_webkit_the_cover_shows_and_each_command_says_why_it_cannot_open(self):
-        # WebKit is loaded once the cover is on screen; here the library found is not one.
+        # WebKit is loaded once the cover is on screen; here the library found is not one, or is
+        # a library without WebKit's functions: either stops the load, with the loader's reason.
         folder = tempfile.mkdtemp(prefix="book-no-webkit-")
         self.addCleanup(shutil.rmtree, folder)
-        with open(os.path.join(folder, "libwebkitgtk-6.0.so.4"), "w") as broken:
+        not_a_library = os.path.join(folder, "text", "libwebkitgtk-6.0.so.4")
+        os.makedirs(os.path.dirname(not_a_library))
+        with open(not_a_library, "w") as broken:
             broken.write("not a library\n")
+        empty_library = os.path.join(folder, "empty", "libwebkitgtk-6.0.so.4")
+        os.makedirs(os.path.dirname(empty_library))
+        subprocess.run(["cc", "-shared", "-fPIC", "-Wl,-soname,libwebkitgtk-6.0.so.4", "-x", "c", "/dev/null",
+                        "-o", empty_library], check=True)
+        for library, reason in ((not_a_library, "libwebkitgtk-6.0.so.4"), (empty_library, "undefined symbol: webkit_")):
+            with self.subTest(reason=reason):
+                self.expect_the_cover_and_the_reason(os.path.dirname(library), reason)
+
+    def expect_the_cover_and_the_reason(self, folder, reason):
         book = harness.Book(EXECUTABLE, env={"LD_LIBRARY_PATH": folder})
         self.addCleanup(book.close)
 
@@ -252,7 +264,7 @@ class ExecutableTest(unittest.TestCase):
         self.assertIsNone(book.process.poll())
         said = book.standard_error()
         self.assertIn("WebKit cannot be loaded: ", said)
-        self.assertIn("libwebkitgtk-6.0.so.4", said)
+        self.assertIn(reason, said)
         self.assertNotIn("CRITICAL", said)
 
     def test_without_a_display_it_says_so_and_exits_with_1(self):
