@@ -5,6 +5,15 @@
 # value overrides the book's. Every value is checked here, before anything is generated from
 # it, and a bad one stops the configuration with the value and the rule it breaks.
 
+# Checked as given, before CMake reads it as a path: CMake's lists split at ';', and the build's
+# commands cannot carry a '"' or a line break.
+string(ASCII 10 _book_newline)
+string(ASCII 13 _book_return)
+if("$CACHE{BOOK_DIR}" MATCHES "[;\"${_book_newline}${_book_return}]")
+  string(REPLACE "${_book_newline}" "\\n" _book_shown "$CACHE{BOOK_DIR}")
+  message(FATAL_ERROR "the book's folder \"${_book_shown}\" (BOOK_DIR) is refused: its path must not hold ';', "
+                      "'\"' or a line break, which the build cannot carry; rename or move the folder")
+endif()
 set(BOOK_DIR "${CMAKE_SOURCE_DIR}/content" CACHE PATH "The book's folder: book.ini, book.html, advert.html, picture, icon")
 set(PUBLISHER_SITE_HOST "" CACHE STRING
     "Host of the publisher's web site (online sections, order link, subscription form); empty: the book's")
@@ -15,10 +24,43 @@ set(BOOK_EXECUTABLE_NAME "" CACHE STRING
 set(BOOK_APPLICATION_ID "" CACHE STRING "Reverse-DNS application id; empty: the book's")
 
 get_filename_component(BOOK_DIR "${BOOK_DIR}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
+
+# Stops unless PATH is a file of the book's own: a link may point to another file in the book's
+# folder, never out of it or to nothing, and a folder is no file.
+function(book_check_own_file path)
+  if(IS_SYMLINK "${path}")
+    file(READ_SYMLINK "${path}" target)
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "${path}: a link to ${target}, which does not exist: every file of a book is there")
+    endif()
+    file(REAL_PATH "${path}" real)
+    file(REAL_PATH "${BOOK_DIR}" folder)
+    string(FIND "${real}" "${folder}/" at)
+    if(NOT at EQUAL 0)
+      message(FATAL_ERROR "${path}: a link to ${real}, outside the book's folder: a book is built from the "
+                          "files in its folder only")
+    endif()
+  endif()
+  if(IS_DIRECTORY "${path}")
+    message(FATAL_ERROR "${path}: a folder, not a file: each of a book's files (and each *.html) is a file")
+  endif()
+endfunction()
+
 set(BOOK_DESCRIPTION "${BOOK_DIR}/book.ini")
-if(NOT EXISTS "${BOOK_DESCRIPTION}")
+if(NOT EXISTS "${BOOK_DESCRIPTION}" AND NOT IS_SYMLINK "${BOOK_DESCRIPTION}")
   message(FATAL_ERROR "${BOOK_DESCRIPTION}: missing: a book's folder holds its description book.ini "
                       "(start a new book with `make-book new DIR`)")
+endif()
+book_check_own_file("${BOOK_DESCRIPTION}")
+# Read here and by make-book as UTF-8: without a byte-order mark, and not UTF-16.
+file(READ "${BOOK_DESCRIPTION}" _book_bytes HEX)
+if(_book_bytes MATCHES "^efbbbf")
+  message(FATAL_ERROR "${BOOK_DESCRIPTION}:1: begins with a byte-order mark: a book's description is UTF-8 "
+                      "without one (save it as \"UTF-8\", not \"UTF-8 with BOM\")")
+endif()
+if(_book_bytes MATCHES "^(fffe|feff)" OR _book_bytes MATCHES "^(..)*00")
+  message(FATAL_ERROR "${BOOK_DESCRIPTION}: UTF-16 (it holds NUL bytes), not UTF-8: a book's description is "
+                      "read as UTF-8 (save it as UTF-8)")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${BOOK_DESCRIPTION}")
 get_filename_component(_book_default_dir "${CMAKE_SOURCE_DIR}/content" ABSOLUTE)

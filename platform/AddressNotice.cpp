@@ -11,8 +11,13 @@
 namespace {
 std::unique_ptr<AddressNotice>& held(AddressNotice::Kind kind)
 {
-    static std::unique_ptr<AddressNotice> mail, webBrowser;
-    return kind == AddressNotice::Kind::Mail ? mail : webBrowser;
+    static std::unique_ptr<AddressNotice> mail, webBrowser, windowLimit;
+    switch (kind) {
+    case AddressNotice::Kind::Mail: return mail;
+    case AddressNotice::Kind::WebBrowser: return webBrowser;
+    case AddressNotice::Kind::WindowLimit: break;
+    }
+    return windowLimit;
 }
 }  // namespace
 
@@ -20,8 +25,9 @@ AddressNotice::AddressNotice(Kind kind)
     : kind_(kind),
       box_(Gtk::Orientation::VERTICAL, 8),
       buttons_(Gtk::Orientation::HORIZONTAL, 8),
-      message_(kind == Kind::Mail ? "Не найдена программа для электронной почты.\nНапишите письмо по адресу:"
-                                  : "Не найден веб-браузер. Адрес:"),
+      message_(kind == Kind::Mail         ? "Не найдена программа для электронной почты.\nНапишите письмо по адресу:"
+               : kind == Kind::WebBrowser ? "Не найден веб-браузер. Адрес:"
+                                          : "Новое окно не открыто: открыто слишком много окон."),
       copy_("Скопировать"),
       ok_("OK")
 {
@@ -71,6 +77,14 @@ void AddressNotice::showMail(const std::string& address, const std::string& subj
 }
 
 void AddressNotice::showWebBrowser(const std::string& address) { show(Kind::WebBrowser, address, {}); }
+
+void AddressNotice::showWindowLimit(unsigned open)
+{
+    show(Kind::WindowLimit, "Закройте одно из них (открыто: " + std::to_string(open) + ") и повторите.", {});
+    auto& notice = held(Kind::WindowLimit);
+    notice->copy_.set_visible(false);
+    notice->address_.set_selectable(false);
+}
 
 void AddressNotice::show(Kind kind, const std::string& address, const std::string& subject)
 {

@@ -7,15 +7,18 @@
 #include <gtkmm/window.h>
 
 // A small window telling the reader that no program of the desktop took an address (no mail
-// program, no web browser), with the address ready to select or copy to the clipboard. One of
-// each kind at a time: asked again, the open one shows the new address.
+// program, no web browser), with the address ready to select or copy to the clipboard, or that
+// a page's new window was refused because too many are open. One of each kind at a time: asked
+// again, the open one shows the new address.
 class AddressNotice : public Gtk::Window {
 public:
-    enum class Kind { Mail, WebBrowser };
+    enum class Kind { Mail, WebBrowser, WindowLimit };
 
     // The recipients to write to and the message's subject (no subject line when it is empty).
     static void showMail(const std::string& address, const std::string& subject);
     static void showWebBrowser(const std::string& address);
+    // `open` separate windows are open, as many as the program allows.
+    static void showWindowLimit(unsigned open);
     // The notice of this kind open now, or null.
     static AddressNotice* current(Kind kind);
 

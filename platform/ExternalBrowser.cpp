@@ -6,5 +6,5 @@
 void ExternalBrowser::open(const std::string& address)
 {
     // No browser, or one that cannot be started: the desktop itself says nothing then.
-    if (DesktopLauncher::open(address)) AddressNotice::showWebBrowser(address);
+    if (DesktopLauncher::open(address) == DesktopLauncher::Result::NoProgram) AddressNotice::showWebBrowser(address);
 }

@@ -4,11 +4,12 @@
 
 void GestureAllowance::press(std::uint32_t timeMs, double x, double y, unsigned button, Thresholds thresholds)
 {
-    // Unsigned difference: right across the clock's wrap.
+    // Strictly within the time and the distance, as GTK's click gesture counts; an unsigned
+    // difference is right across the clock's wrap.
     const bool continues = sequenceStart_ && sequenceStart_->button == button &&
-                           timeMs - lastPressMs_ <= thresholds.doubleClickMs &&
-                           std::abs(x - sequenceStart_->x) <= thresholds.doubleClickDistance &&
-                           std::abs(y - sequenceStart_->y) <= thresholds.doubleClickDistance;
+                           timeMs - lastPressMs_ < thresholds.doubleClickMs &&
+                           std::abs(x - sequenceStart_->x) < thresholds.doubleClickDistance &&
+                           std::abs(y - sequenceStart_->y) < thresholds.doubleClickDistance;
     lastPressMs_ = timeMs;
     if (continues) return;
     sequenceStart_ = Press{timeMs, x, y, button};

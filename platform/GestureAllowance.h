@@ -4,8 +4,8 @@
 
 // One new window for each gesture of the reader: a mouse press that starts a click, or a key
 // press. The second and later presses of a double (or triple) click start nothing new, as the
-// toolkit counts them: the same button again within the double-click time and distance of the
-// sequence's first press.
+// toolkit counts them: the same button again strictly within the double-click time of the
+// press before and the double-click distance (on each axis) of the sequence's first press.
 class GestureAllowance {
 public:
     struct Thresholds {

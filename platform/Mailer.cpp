@@ -8,7 +8,7 @@ namespace {
 void launch(const std::string& uri, const std::string& recipients, const std::string& subject)
 {
     // No handler, or one that cannot be started: the desktop itself says nothing then.
-    if (DesktopLauncher::open(uri)) AddressNotice::showMail(recipients, subject);
+    if (DesktopLauncher::open(uri) == DesktopLauncher::Result::NoProgram) AddressNotice::showMail(recipients, subject);
 }
 }  // namespace
 

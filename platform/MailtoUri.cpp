@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/AsciiText.h"
+#include "platform/Utf8Text.h"
 
 namespace MailtoUri {
 namespace {
@@ -34,38 +35,6 @@ std::string encode(std::string_view text, std::string_view keep)
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// Well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing past U+10FFFF.
-bool isUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        char32_t value;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2, value = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3, value = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4, value = c & 0x07;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            value = value << 6 | (next & 0x3F);
-        }
-        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
-
 // RFC 5322's atext, and the letters beyond ASCII that RFC 6532 adds.
 bool isAtext(unsigned char c)
 {
@@ -89,7 +58,7 @@ bool isDotted(std::string_view text, Allowed allowed)
 bool isPlainAddress(std::string_view address)
 {
     const auto at = address.rfind('@');
-    if (at == std::string_view::npos || !isUtf8(address)) return false;
+    if (at == std::string_view::npos || !Utf8Text::isValid(address)) return false;
     const auto local = address.substr(0, at), domain = address.substr(at + 1);
     if (local.size() > 64 || domain.size() > 255) return false;
     if (!isDotted(local, isAtext)) return false;
@@ -173,12 +142,17 @@ std::string build(std::string_view address, std::string_view subject)
 std::string build(const Message& message)
 {
     std::string uri(Scheme);
-    for (std::size_t i = 0; i < message.recipients.size(); ++i)
-        uri += (i ? "," : "") + encode(message.recipients[i], "@");
+    for (std::size_t i = 0; i < message.recipients.size(); ++i) {
+        if (i) uri += ',';
+        uri += encode(message.recipients[i], "@");
+    }
     std::vector<std::string> fields;
     if (!message.subject.empty()) fields.push_back("subject=" + encode(message.subject, ""));
     if (!message.body.empty()) fields.push_back("body=" + encodeBody(message.body));
-    for (std::size_t i = 0; i < fields.size(); ++i) uri += (i ? "&" : "?") + fields[i];
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        uri += i ? '&' : '?';
+        uri += fields[i];
+    }
     return uri;
 }
 
@@ -210,7 +184,7 @@ std::optional<Message> parse(std::string_view uri)
         }
     }
 
-    if (!isUtf8(message.subject) || !isUtf8(message.body)) return std::nullopt;
+    if (!Utf8Text::isValid(message.subject) || !Utf8Text::isValid(message.body)) return std::nullopt;
     for (unsigned char c : message.subject)
         if (isControl(c)) return std::nullopt;
     for (unsigned char c : message.body)

@@ -1,39 +1,12 @@
 #include "platform/ResAddress.h"
 
+#include "platform/AsciiText.h"
 #include "platform/ExecutablePath.h"
+#include "platform/Utf8Text.h"
 
 #include <stdexcept>
 
 namespace {
-
-// Length of the well-formed UTF-8 sequence starting at text[at], or 0 if there is none
-// (stray continuation bytes, overlong forms, surrogates, code points past U+10FFFF).
-std::size_t validSequenceLength(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-    return length;
-}
 
 void appendEscaped(std::string& out, unsigned char c)
 {
@@ -53,23 +26,16 @@ void appendEncoded(std::string& out, std::string_view text, bool escapeSlash)
             ++i;
             continue;
         }
-        const std::size_t length = validSequenceLength(text, i);
-        if (length == 0) {
+        // A byte of no well-formed character goes alone, so the next one may start one.
+        const Utf8Text::Character character = Utf8Text::decode(text, i);
+        if (character.fault != Utf8Text::Fault::None) {
             appendEscaped(out, c);
             ++i;
             continue;
         }
-        out.append(text.substr(i, length));
-        i += length;
+        out.append(text.substr(i, character.length));
+        i += character.length;
     }
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -103,8 +69,8 @@ std::optional<std::string> ResAddress::percentDecoded(std::string_view text)
             continue;
         }
         if (text.size() - i < 3) return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = AsciiText::hexValue(text[i + 1]);
+        const int low = AsciiText::hexValue(text[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         out += static_cast<char>(high * 16 + low);
         i += 2;

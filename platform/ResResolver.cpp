@@ -1,5 +1,6 @@
 #include "platform/ResResolver.h"
 
+#include "platform/AsciiText.h"
 #include "platform/ResAddress.h"
 
 #include <optional>
@@ -11,16 +12,6 @@ using Error = ResResolver::Error;
 using Failure = ResResolver::Failure;
 
 constexpr std::string_view addressStart = "res://";
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
 
 // Why a decoded name can never name a catalogue document, or empty if it can.
 std::string_view unusableNameReason(std::string_view name)
@@ -39,7 +30,7 @@ ResResolver::ResResolver(const Catalogue& documents)
         if (name.empty() || !unusableNameReason(name).empty())
             throw std::invalid_argument("res document name cannot be addressed: " + name);
         for (const Entry& entry : entries_)
-            if (equalIgnoringAsciiCase(entry.name, name))
+            if (AsciiText::equalIgnoringCase(entry.name, name))
                 throw std::invalid_argument("res document names differ only in case: " + name);
         entries_.push_back({name, bytes});
     }
@@ -47,7 +38,7 @@ ResResolver::ResResolver(const Catalogue& documents)
 
 ResResolver::Result ResResolver::resolve(std::string_view address, std::string_view executablePath) const
 {
-    if (!equalIgnoringAsciiCase(address.substr(0, addressStart.size()), addressStart))
+    if (!AsciiText::startsWithIgnoringCase(address, addressStart))
         return Error{Failure::Malformed, "not a res address"};
     std::string_view rest = address.substr(addressStart.size());
 
@@ -69,7 +60,7 @@ ResResolver::Result ResResolver::resolve(std::string_view address, std::string_v
         return Error{Failure::Forbidden, reason};
 
     for (const Entry& entry : entries_)
-        if (equalIgnoringAsciiCase(entry.name, *name)) return Document{entry.name, entry.bytes};
+        if (AsciiText::equalIgnoringCase(entry.name, *name)) return Document{entry.name, entry.bytes};
     return unknownName();
 }
 

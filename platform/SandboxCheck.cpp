@@ -4,6 +4,7 @@
 
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,12 @@ std::string problem(const Facts& f)
         return start + where + "belongs to another user (uid " + std::to_string(f.runtimeDirOwner) +
                "), as after su or sudo. " + ownDirectory;
     if (!f.runtimeDirUsable) return start + where + "cannot be entered and written by this user. " + ownDirectory;
+    if (f.runtimeDirFreeBytes < MinimumFreeBytes || f.runtimeDirFreeFiles < MinimumFreeFiles)
+        return start + where + "is full: " + std::to_string(f.runtimeDirFreeBytes / 1024) + " KiB and " +
+               std::to_string(f.runtimeDirFreeFiles) + " files free, where WebKit needs at least " +
+               std::to_string(MinimumFreeBytes / 1024) + " KiB and " + std::to_string(MinimumFreeFiles) +
+               " files to start its processes. Free some space there, or set XDG_RUNTIME_DIR to a directory "
+               "of your own with room, mode 0700.";
     return {};
 }
 
@@ -59,9 +66,13 @@ bool canMakeUserNamespace()
 
 Facts probe()
 {
+    if (g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS")) return {};
+    return probe(bwrapPath(), g_get_user_runtime_dir());
+}
+
+Facts probe(const std::string& bwrap, const std::string& runtimeDir)
+{
     Facts f;
-    if (g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS")) return f;
-    const std::string bwrap = bwrapPath();
     struct stat st {};
     f.bwrapFound = !bwrap.empty() && stat(bwrap.c_str(), &st) == 0;
     if (!f.bwrapFound) return f;
@@ -69,12 +80,18 @@ Facts probe()
     f.userNamespaces = canMakeUserNamespace();
 
     f.user = getuid();
-    f.runtimeDir = g_get_user_runtime_dir();
+    f.runtimeDir = runtimeDir;
     struct stat dir {};
     f.runtimeDirExists = stat(f.runtimeDir.c_str(), &dir) == 0;
     if (!f.runtimeDirExists) return f;
     f.runtimeDirOwner = dir.st_uid;
     f.runtimeDirUsable = access(f.runtimeDir.c_str(), W_OK | X_OK) == 0;
+    struct statvfs room {};
+    if (statvfs(f.runtimeDir.c_str(), &room) == 0) {
+        f.runtimeDirFreeBytes = std::uint64_t(room.f_bavail) * room.f_frsize;
+        // A file system without a count of files reports none at all.
+        if (room.f_files != 0) f.runtimeDirFreeFiles = room.f_favail;
+    }
     return f;
 }
 }  // namespace SandboxCheck

@@ -2,7 +2,26 @@
 
 #include <glibmm/main.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include "platform/PageGuard.h"
 #include "platform/PageWindow.h"
+
+namespace {
+// Whether the program may open `wanted` more descriptors and keep `kept` free for the rest.
+bool descriptorsLeft(long wanted, long kept)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    long open = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds)) ++open;
+        closedir(fds);
+    }
+    return open + wanted + kept <= static_cast<long>(limit.rlim_cur);
+}
+}  // namespace
 
 SeparateWindows::SeparateWindows() = default;
 
@@ -10,6 +29,10 @@ SeparateWindows::~SeparateWindows() = default;
 
 WebKitWebView* SeparateWindows::open(WebKitWebView* initiator)
 {
+    if (windows_.size() >= MaximumWindows || !descriptorsLeft(DescriptorsPerWindow, DescriptorsKept)) {
+        PageGuard::desktop().windowLimit(static_cast<unsigned>(windows_.size()));
+        return nullptr;
+    }
     PageWindow* window =
         windows_
             .emplace_back(std::make_unique<PageWindow>(initiator, [this](WebKitWebView* from) { return open(from); }))

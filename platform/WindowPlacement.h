@@ -17,4 +17,6 @@ void centreOnScreen(Gtk::Window& window);
 // the one announced (or announced none), centres it again as soon as the frame is known.
 // The returned connection must be disconnected if the window goes first.
 sigc::connection centreWithFrame(Gtk::Window& window);
+// Call once `window` is mapped: centres it on `parent`, kept inside the parent where it fits.
+void centreOver(Gtk::Window& window, Gtk::Window& parent);
 }  // namespace WindowPlacement

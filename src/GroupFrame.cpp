@@ -1,5 +1,9 @@
 #include "GroupFrame.h"
 
+#include <gdkmm/cursor.h>
+#include <glibmm/main.h>
+#include <gtkmm/root.h>
+
 namespace {
 constexpr int CaptionLeft = 8;
 }
@@ -23,13 +27,35 @@ GroupFrame::GroupFrame(const ElementSpec& spec)
         }
         set_cursor("no-drop");
     });
-    drag_->signal_drag_end().connect([this](double, double) { set_cursor(restCursor_); });
-    drag_->signal_cancel().connect([this](Gdk::EventSequence*) { set_cursor(restCursor_); });
+    drag_->signal_drag_end().connect([this](double, double) { endHold(); });
+    drag_->signal_cancel().connect([this](Gdk::EventSequence*) { endHold(); });
     add_controller(drag_);
     restCursor_ = spec.handCursor ? "pointer" : "";
 }
 
-GroupFrame::~GroupFrame() { caption_.unparent(); }
+GroupFrame::~GroupFrame()
+{
+    afterRelease_.disconnect();
+    caption_.unparent();
+}
+
+void GroupFrame::endHold()
+{
+    set_cursor(restCursor_);
+    // GTK chooses the cursor again only when the pointer next moves: until then the held
+    // no-drop cursor would stay over whatever the button was released on. Once the release
+    // has been handled (and the frame no longer holds the pointer), setting the window's own
+    // cursor makes GTK choose it for the widget under the pointer now.
+    afterRelease_.disconnect();
+    afterRelease_ = Glib::signal_idle().connect([this] {
+        if (auto* window = dynamic_cast<Gtk::Widget*>(get_root())) {
+            const auto own = window->get_cursor();
+            window->set_cursor(Gdk::Cursor::create("default"));
+            window->set_cursor(own);
+        }
+        return false;
+    });
+}
 
 void GroupFrame::size_allocate_vfunc(int width, int height, int baseline)
 {

@@ -18,7 +18,10 @@ protected:
     DecorationEdges decorationEdges() const override;
 
 private:
+    void endHold();
+
     Gtk::Label caption_;
     Glib::RefPtr<Gtk::GestureDrag> drag_;
     Glib::ustring restCursor_;
+    sigc::connection afterRelease_;
 };

@@ -3,9 +3,11 @@
 #include <gtkmm/widget.h>
 
 #include "LayoutTypes.h"
+#include "platform/JpegImage.h"
 
 // A picture drawn at its natural size from the element's top-left corner, neither
-// stretched nor centred; what lies outside the element is cut off.
+// stretched nor centred; what lies outside the element is cut off. With the keyboard's focus,
+// it draws the focus ring over itself.
 class Picture : public Gtk::Widget {
 public:
     explicit Picture(const ElementSpec& spec);
@@ -18,5 +20,10 @@ protected:
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
 private:
+    Colour pixelAt(int x, int y) const;
+
+    Colour background_;  // beside the picture, where it is smaller than the element
+    JpegImage image_;
     Glib::RefPtr<Gdk::Texture> texture_;
+    Glib::RefPtr<Gdk::Texture> ring_;  // the keyboard's focus ring, made for the element's size
 };

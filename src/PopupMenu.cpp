@@ -55,7 +55,9 @@ void PopupMenu::attach(Gtk::Widget& anchor)
 
 void PopupMenu::popupAt(double x, double y)
 {
-    const Gdk::Rectangle point(static_cast<int>(x), static_cast<int>(y), 1, 1);
+    // The menu goes below the rectangle it points to: the pixel just above the point puts its
+    // top-left corner on the point (GTK makes a rectangle at least a pixel high).
+    const Gdk::Rectangle point(static_cast<int>(x), static_cast<int>(y) - 1, 1, 1);
     popover_.set_pointing_to(point);
     // A compositor may come or go while the program runs.
     if (popover_.get_display()->is_composited())

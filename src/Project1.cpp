@@ -1,8 +1,11 @@
 // The program's entry: starts the application, creates the main window and runs the loop
 // until the window closes. No command-line argument is read.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
+
+#include <glib-unix.h>
 
 #include <glibmm/miscutils.h>
 #include <gtkmm/application.h>
@@ -12,6 +15,7 @@
 #include "ErrorBox.h"
 #include "ErrorReporter.h"
 #include "TForm1.h"
+#include "platform/BookEnvironment.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/DisplayLoss.h"
 #include "platform/ExecutablePath.h"
@@ -28,11 +32,20 @@ std::string applicationTitle()
         return "Mirandolia";
     }
 }
-}  // namespace
+// The signal that ended the run; 0 when none did.
+int endedBy = 0;
 
-int main(int, char* argv[])
+// Logout (SIGTERM), Ctrl+C (SIGINT) and a closed terminal (SIGHUP) end the run as closing the
+// window does, so that what the run made (its private home) goes with it.
+gboolean endRun(gpointer number)
 {
-    const PrivateHome home;
+    if (!endedBy) endedBy = GPOINTER_TO_INT(number);
+    if (auto app = Gio::Application::get_default()) app->quit();
+    return G_SOURCE_CONTINUE;
+}
+
+int run(char* argv[])
+{
     const std::string title = applicationTitle();
     DesktopIdentity::setProgramName(BOOK_APPLICATION_ID);
     if (!SoftwareRendering::initToolkit()) {
@@ -79,4 +92,25 @@ int main(int, char* argv[])
     const int result = app->run(1, arguments);
     form.reset();
     return status ? status : result;
+}
+}  // namespace
+
+int main(int, char* argv[])
+{
+    BookEnvironment::apply();
+    int status = 0;
+    {
+        const PrivateHome home;
+        const guint watches[] = {g_unix_signal_add(SIGTERM, endRun, GINT_TO_POINTER(SIGTERM)),
+                                 g_unix_signal_add(SIGINT, endRun, GINT_TO_POINTER(SIGINT)),
+                                 g_unix_signal_add(SIGHUP, endRun, GINT_TO_POINTER(SIGHUP))};
+        status = run(argv);
+        for (const guint watch : watches) g_source_remove(watch);
+    }
+    // Once all is taken down, whoever started the program learns that the signal ended it.
+    if (endedBy) {
+        std::signal(endedBy, SIG_DFL);
+        std::raise(endedBy);
+    }
+    return status;
 }

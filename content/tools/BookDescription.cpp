@@ -65,6 +65,20 @@ std::string formFault(std::string_view value, Kind kind)
     }
     if (std::string_view(value).find("/../") != std::string_view::npos || value.ends_with("/.."))
         return "must not climb with \"..\"";
+    // A server reads the path with its escapes decoded: %2e%2e climbs as ".." does.
+    std::string decoded;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '%') {
+            decoded += value[i];
+            continue;
+        }
+        decoded += static_cast<char>(g_ascii_xdigit_value(value[i + 1]) * 16 + g_ascii_xdigit_value(value[i + 2]));
+        i += 2;
+    }
+    for (unsigned char c : decoded)
+        if (c < 0x20 || c == 0x7F) return "holds a control character written as a %-escape";
+    if (decoded.find("/../") != std::string::npos || decoded.ends_with("/.."))
+        return "must not climb with \"..\", written with %-escapes or not";
     return {};
 }
 }  // namespace
@@ -106,6 +120,12 @@ BookDescription BookDescription::load(const std::string& path)
 
 BookDescription BookDescription::parse(std::string_view data, const std::string& path)
 {
+    if (data.starts_with("\xEF\xBB\xBF"))
+        throw Error(path + ":1: begins with a byte-order mark: a book's description is UTF-8 without one "
+                           "(save it as \"UTF-8\", not \"UTF-8 with BOM\")");
+    if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF") || data.find('\0') != std::string_view::npos)
+        throw Error(path + ": UTF-16 (it holds NUL bytes), not UTF-8: a book's description is read as UTF-8 "
+                           "(save it as UTF-8)");
     const char* invalid = nullptr;
     if (!g_utf8_validate(data.data(), static_cast<gssize>(data.size()), &invalid))
         throw Error(path + ":" + std::to_string(lineAtOffset(data, invalid - data.data())) +

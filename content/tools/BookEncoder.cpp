@@ -1,6 +1,7 @@
 #include "BookEncoder.h"
 
 #include "HtmlTagScanner.h"
+#include "platform/Utf8Text.h"
 
 #include <array>
 #include <cctype>
@@ -47,40 +48,29 @@ void forEachCodePoint(std::string_view text, Emit emit) {
     // A byte-order mark at the very start says nothing about the document; drop it.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1; cp = lead & 0x1F; minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2; cp = lead & 0x0F; minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3; cp = lead & 0x07; minimum = 0x10000;
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "0x%02X", lead);
-            throw BookEncoder::Error(where(pos) + "invalid UTF-8: byte " + buf + " cannot start a character");
-        }
-        if (i + static_cast<std::size_t>(extra) >= text.size()) {
-            throw BookEncoder::Error(where(pos) + "invalid UTF-8: character cut off at the end of the file");
-        }
-        for (int k = 1; k <= extra; ++k) {
-            const auto cont = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((cont & 0xC0) != 0x80)
+        const Utf8Text::Character c = Utf8Text::decode(text, i);
+        switch (c.fault) {
+            case Utf8Text::Fault::None: break;
+            case Utf8Text::Fault::BadLead: {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned char>(text[i]));
+                throw BookEncoder::Error(where(pos) + "invalid UTF-8: byte " + buf + " cannot start a character");
+            }
+            case Utf8Text::Fault::Truncated:
+                throw BookEncoder::Error(where(pos) + "invalid UTF-8: character cut off at the end of the file");
+            case Utf8Text::Fault::NotContinuation:
                 throw BookEncoder::Error(where(pos) + "invalid UTF-8: incomplete multi-byte character");
-            cp = (cp << 6) | (cont & 0x3F);
+            case Utf8Text::Fault::Overlong:
+                throw BookEncoder::Error(where(pos) + "invalid UTF-8: over-long encoding");
+            case Utf8Text::Fault::NotACharacter:
+                throw BookEncoder::Error(where(pos) + "invalid UTF-8: " + codePointName(c.codePoint) +
+                                         " is not a character");
         }
-        if (cp < minimum)
-            throw BookEncoder::Error(where(pos) + "invalid UTF-8: over-long encoding");
-        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            throw BookEncoder::Error(where(pos) + "invalid UTF-8: " + codePointName(cp) + " is not a character");
+        const char32_t cp = c.codePoint;
         pos.offset = i;
-        pos.length = static_cast<std::size_t>(extra) + 1;
+        pos.length = c.length;
         emit(cp, pos);
-        i += static_cast<std::size_t>(extra) + 1;
+        i += c.length;
         if (cp == '\n') {
             ++pos.line;
             pos.column = 1;

@@ -1,7 +1,9 @@
 #include "StoredFormCheck.h"
 
 #include "HtmlTagScanner.h"
+#include "platform/Utf8Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -163,18 +165,11 @@ void checkCharset(const std::vector<Tag>& tags, const std::string& expected, con
 
 bool isCyrillicByte(unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }
 
+// Text that reads as UTF-8 and holds a character beyond ASCII.
 bool isValidUtf8WithMultibyte(std::string_view bytes) {
-    bool multibyte = false;
-    for (std::size_t i = 0; i < bytes.size();) {
-        auto b = static_cast<unsigned char>(bytes[i]);
-        int extra = b < 0x80 ? 0 : (b >= 0xC2 && b <= 0xDF) ? 1 : (b >= 0xE0 && b <= 0xEF) ? 2 : (b >= 0xF0 && b <= 0xF4) ? 3 : -1;
-        if (extra < 0 || (extra > 0 && i + static_cast<std::size_t>(extra) >= bytes.size())) return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
-        multibyte = multibyte || extra > 0;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return multibyte;
+    const bool multibyte =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return multibyte && Utf8Text::isValid(bytes);
 }
 
 // The book's text as characters: its four single-byte marks and its references decoded.

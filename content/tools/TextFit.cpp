@@ -4,21 +4,10 @@
 
 #include <pango/pangocairo.h>
 
-#include "FormLayout.h"
 #include "FormStyle.h"
 
 namespace {
 constexpr double DesignDensity = 96;
-// The group frame's caption starts this far in and needs as much room on its right.
-constexpr int CaptionInset = 8;
-// A panel's caption stays inside its bevel.
-constexpr int BevelWidth = 2;
-
-Rect parentBounds(const ElementSpec& spec)
-{
-    if (spec.parent) return spec.parent->bounds;
-    return {0, 0, FormLayout::Form1.clientWidth, FormLayout::Form1.clientHeight};
-}
 }  // namespace
 
 struct TextFit::Fonts {
@@ -45,12 +34,11 @@ TextFit::~TextFit() { delete fonts_; }
 
 TextFit::Size TextFit::measure(const FontSpec& font, const std::string& text) const
 {
-    const FontSpec& used = font.family ? font : FormLayout::Form1.defaultFont;
     PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, FormStyle::pangoFamilies(used.family).c_str());
-    pango_font_description_set_absolute_size(description, used.pixelHeight * PANGO_SCALE);
-    pango_font_description_set_weight(description, used.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(description, used.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_family(description, FormStyle::pangoFamilies(font.family).c_str());
+    pango_font_description_set_absolute_size(description, font.pixelHeight * PANGO_SCALE);
+    pango_font_description_set_weight(description, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     PangoLayout* layout = pango_layout_new(fonts_->context);
     pango_layout_set_font_description(layout, description);
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
@@ -64,38 +52,44 @@ TextFit::Size TextFit::measure(const FontSpec& font, const std::string& text) co
     return size;
 }
 
-std::vector<TextFit::Overflow> TextFit::overflows() const
+std::vector<TextFit::Overflow> TextFit::overflows(const FormSpec& form,
+                                                  std::span<const ElementSpec* const> elements) const
 {
     std::vector<Overflow> found;
-    for (const auto* spec : FormLayout::elements()) {
+    for (const auto* spec : elements) {
         if (!*spec->text) continue;
-        const Size size = measure(spec->font, spec->text);
-        const Rect& bounds = spec->bounds;
-        const Rect parent = parentBounds(*spec);
-        // The room each kind of element gives its text.
-        int width = 0, height = 0;
-        switch (spec->kind) {
-        case ElementKind::Label:  // grows with its text, up to its parent's edges
-            width = spec->autoSize ? parent.width - bounds.left : bounds.width;
-            height = spec->autoSize ? parent.height - bounds.top : bounds.height;
-            break;
-        case ElementKind::Panel:
-            width = bounds.width - 2 * BevelWidth;
-            height = bounds.height - 2 * BevelWidth;
-            break;
-        case ElementKind::GroupBox:
-            width = bounds.width - 2 * CaptionInset;
-            height = bounds.height;
-            break;
-        default:  // the memo: its lines, centred, clipped to its box
-            width = bounds.width;
-            height = bounds.height;
-        }
-        // What the reader sees must fit: a trailing space or a glyph's side bearing may not.
-        // The memo centres its lines; the others start their text at their left edge.
-        const int painted = spec->kind == ElementKind::Memo ? size.inkRight - size.inkLeft : size.inkRight;
-        const int right = std::max(0, painted - width), bottom = std::max(0, size.height - height);
-        if (right || bottom) found.push_back({spec->name, spec->text, right, bottom});
+        const Size size = measure(spec->font.family ? spec->font : form.defaultFont, spec->text);
+        const Rect parent = spec->parent ? spec->parent->bounds : Rect{0, 0, form.clientWidth, form.clientHeight};
+        Overflow overflow = overflowOf(*spec, parent, size);
+        if (overflow.right || overflow.bottom) found.push_back(std::move(overflow));
     }
     return found;
+}
+
+TextFit::Overflow TextFit::overflowOf(const ElementSpec& spec, const Rect& parent, const Size& size)
+{
+    const Rect& bounds = spec.bounds;
+    // The room each kind of element gives its text.
+    int width = 0, height = 0;
+    switch (spec.kind) {
+    case ElementKind::Label:  // grows with its text, up to its parent's edges
+        width = spec.autoSize ? parent.width - bounds.left : bounds.width;
+        height = spec.autoSize ? parent.height - bounds.top : bounds.height;
+        break;
+    case ElementKind::Panel:
+        width = bounds.width - 2 * BevelWidth;
+        height = bounds.height - 2 * BevelWidth;
+        break;
+    case ElementKind::GroupBox:
+        width = bounds.width - 2 * CaptionInset;
+        height = bounds.height;
+        break;
+    default:  // the memo: its lines, centred, clipped to its box
+        width = bounds.width;
+        height = bounds.height;
+    }
+    // What the reader sees must fit: a trailing space or a glyph's side bearing may not.
+    // The memo centres its lines; the others start their text at their left edge.
+    const int painted = spec.kind == ElementKind::Memo ? size.inkRight - size.inkLeft : size.inkRight;
+    return {spec.name, spec.text, std::max(0, painted - width), std::max(0, size.height - height)};
 }

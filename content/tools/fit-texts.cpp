@@ -1,6 +1,7 @@
 // fit-texts: stops the build when a window text of the book overflows its element.
 //   fit-texts BOOK_INI STAMP
 #include "BookDescription.h"
+#include "FormLayout.h"
 #include "TextFit.h"
 
 #include <fstream>
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     try {
         // The layout holds the texts compiled in; the description names where each was written.
         const auto description = BookDescription::load(path);
-        const auto overflows = TextFit().overflows();
+        const auto overflows = TextFit().overflows(FormLayout::Form1, FormLayout::elements());
         for (const auto& overflow : overflows) {
             const auto* text = description.textOf(overflow.element);
             std::cerr << (text ? description.place(*text) + ": [" + text->group + "] " + text->key

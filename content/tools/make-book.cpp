@@ -6,7 +6,7 @@
 //   make-book new DIR                                                 start a book from the default one
 #include "BookDescription.h"
 #include "BookEncoder.h"
-#include "platform/JpegImage.h"
+#include "StoredPicture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -39,7 +39,8 @@ int usage() {
                  "  p0       a document of the book: ASCII with numeric character references, windows-1252\n"
                  "  advert   the advert page: windows-1251\n"
                  "  texts    the window's texts from the book's description, as a C++ header\n"
-                 "  picture  the picture, when it is a JPEG of 3 colour components that decodes whole\n"
+                 "  picture  the picture, when it is a JPEG of 3 colour components that decodes whole, scaled\n"
+                 "           down to what the panel shows at the largest scale when it is larger\n"
                  "  size     the size the book stores in the executable\n"
                  "  new      a new book's folder, a copy of the default book to edit\n";
     return 2;
@@ -51,6 +52,8 @@ public:
 };
 
 std::string readFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw Failure(path + ": a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Failure(path + ": cannot be read");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -121,21 +124,25 @@ int writeTexts(const std::string& description, const std::string& output) {
 }
 
 int checkPicture(const std::string& input, const std::string& output) {
-    const std::string bytes = readFile(input);
-    std::string fault;
+    std::error_code ec;
+    const auto size = fs::file_size(input, ec);
+    if (const auto fault = StoredPicture::sizeFault(ec ? 0 : size); !fault.empty())  // before it is read
+        throw Failure(input + ": " + fault);
     try {
-        const auto image = JpegImage::decode(bytes);
-        if (image.components() != 3)
-            fault = "a JPEG of " + std::to_string(image.components()) + " colour component" +
-                    (image.components() == 1 ? "" : "s") + (image.components() == 4 ? " (CMYK)" : "") +
-                    "; the picture must be an RGB JPEG of 3";
-        else if (!image.warning().empty())
-            fault = "does not decode whole: " + image.warning();
-    } catch (const std::exception& e) {
-        fault = e.what();
+        const StoredPicture picture(readFile(input));
+        if (picture.scaled()) {
+            const auto [width, height] = picture.source();
+            const auto [storedWidth, storedHeight] = picture.stored();
+            std::cout << "make-book: " << input << ": " << width << " × " << height << " pixels, stored as "
+                      << storedWidth << " × " << storedHeight << ": what the panel shows at scale "
+                      << StoredPicture::LargestScale << ", the largest the window supports ("
+                      << StoredPicture::Panel.width << " × " << StoredPicture::Panel.height
+                      << " at scale 1, from the top-left corner)\n";
+        }
+        writeFile(output, picture.bytes());
+    } catch (const StoredPicture::Error& e) {
+        throw Failure(input + ": " + e.what());
     }
-    if (!fault.empty()) throw Failure(input + ": " + fault);
-    writeFile(output, bytes);
     return 0;
 }
 

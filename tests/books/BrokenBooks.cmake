@@ -1,7 +1,7 @@
 # Builds broken copies of the second sample book in one scratch build folder: each must stop
 # the build with the file, the line where there is one, and the rule it breaks.
 #   cmake -DSOURCE=<sources> -DSCRATCH=<folder> -DGOOD=<a good book's folder> -DFIXTURES=<folder>
-#         -P BrokenBooks.cmake
+#         [-DONLY=<regex of case names>] -P BrokenBooks.cmake
 set(failures 0)
 set(cases "${SCRATCH}/cases")
 set(build "${SCRATCH}/build")
@@ -28,8 +28,12 @@ function(edit book file from to)
 endfunction()
 
 # Configures and builds BOOK; the output must hold MESSAGE (with <BOOK> standing for its folder).
+# -DONLY=REGEX runs only the cases whose names match.
 function(stops name book message)
-  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DBOOK_TESTS=OFF -DBOOK_DIR=${book}
+  if(ONLY AND NOT name MATCHES "${ONLY}")
+    return()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DBOOK_TESTS=OFF "-DBOOK_DIR=${book}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(result EQUAL 0)
     execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target book_content -j2
@@ -98,6 +102,16 @@ copy_book(cut_off_picture book)
 file(COPY_FILE "${FIXTURES}/truncated.jpg" "${book}/picture.jpg")
 stops(cut_off_picture ${book} "<BOOK>/picture.jpg: does not decode whole: Premature end of JPEG file")
 
+# A picture beyond a sane size is refused before it is decoded, with its size and the limit.
+copy_book(picture_of_too_many_pixels book)
+file(COPY_FILE "${FIXTURES}/huge.jpg" "${book}/picture.jpg")
+stops(picture_of_too_many_pixels ${book} "<BOOK>/picture.jpg: 20000 × 20000 pixels (400.0 megapixels): a picture may have at most 50.0 megapixels")
+
+copy_book(picture_of_too_many_bytes book)
+string(REPEAT "0123456789" 1700000 padding)
+file(APPEND "${book}/picture.jpg" "${padding}")
+stops(picture_of_too_many_bytes ${book} "<BOOK>/picture.jpg: 17.0 MB: a picture may have at most 16.0 MB")
+
 copy_book(text_too_wide book)
 edit(${book} book.ini "Line1=The Lantern" "Line1=The Lantern of the Far North and All Its Harbours")
 stops(text_too_wide ${book} "<BOOK>/book.ini:16: [Cover] Line1: \"The Lantern of the Far North and All Its Harbours\" does not fit element Label8 at 96 dpi:")
@@ -129,6 +143,50 @@ stops(unusable_document_name ${book} "<BOOK>/chapter 4.html: a further document'
 copy_book(taken_document_name book)
 file(COPY_FILE "${GOOD}/chapter3.html" "${book}/P0.html")
 stops(taken_document_name ${book} "<BOOK>/P0.html: its name P0 is taken")
+
+# The description as CMake and make-book read it: UTF-8 without a byte-order mark.
+copy_book(byte_order_mark book)
+file(READ "${book}/book.ini" text)
+string(ASCII 239 187 191 mark)
+file(WRITE "${book}/book.ini" "${mark}${text}")
+stops(byte_order_mark ${book} "<BOOK>/book.ini:1: begins with a byte-order mark: a book's description is UTF-8 without one")
+
+copy_book(utf16_description book)
+file(COPY_FILE "${FIXTURES}/utf16.ini" "${book}/book.ini")
+stops(utf16_description ${book} "<BOOK>/book.ini: UTF-16 (it holds NUL bytes), not UTF-8: a book's description is read as UTF-8")
+
+# A section path is checked as the server reads it, with its escapes decoded.
+copy_book(escaped_climb book)
+edit(${book} book.ini "FirstPath=/atlas/news" "FirstPath=/%2e%2e/%2e%2e/etc")
+stops(escaped_climb ${book} "<BOOK>/book.ini:31: [Sections] FirstPath must not climb with \"..\", written with %-escapes or not")
+
+# A folder path the build cannot carry is refused before anything is read from it.
+string(ASCII 10 newline)
+foreach(awkward "semi;colon" "quote\"mark" "line${newline}break")
+  string(REPLACE "${newline}" "\\n" shown "${awkward}")
+  stops("book_dir_${shown}" "${cases}/${awkward}"
+        "the book's folder \"${cases}/${shown}\" (BOOK_DIR) is refused: its path must not hold ';', '\"' or a line break")
+endforeach()
+
+# Every file is the book's own: no folder in a document's place, no link to nothing or out of the folder.
+copy_book(folder_as_document book)
+file(MAKE_DIRECTORY "${book}/chapter4.html")
+stops(folder_as_document ${book} "<BOOK>/chapter4.html: a folder, not a file")
+
+copy_book(dangling_link book)
+file(CREATE_LINK "${book}/chapter9.html" "${book}/chapter4.html" SYMBOLIC)
+stops(dangling_link ${book} "<BOOK>/chapter4.html: a link to <BOOK>/chapter9.html, which does not exist")
+
+copy_book(link_out_of_the_book book)
+file(CREATE_LINK "${GOOD}/chapter3.html" "${book}/chapter4.html" SYMBOLIC)
+file(REAL_PATH "${GOOD}/chapter3.html" outside)
+stops(link_out_of_the_book ${book} "<BOOK>/chapter4.html: a link to ${outside}, outside the book's folder")
+
+copy_book(picture_link_out_of_the_book book)
+file(REMOVE "${book}/picture.jpg")
+file(CREATE_LINK "${GOOD}/picture.jpg" "${book}/picture.jpg" SYMBOLIC)
+file(REAL_PATH "${GOOD}/picture.jpg" outside)
+stops(picture_link_out_of_the_book ${book} "<BOOK>/picture.jpg: a link to ${outside}, outside the book's folder")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken books were not stopped as they should be")

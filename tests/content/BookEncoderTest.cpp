@@ -95,6 +95,17 @@ TEST(BookEncoder, RejectsInvalidUtf8NamingTheLineAndColumn) {
     }
 }
 
+// Columns count characters, whatever their length in bytes, and a line starts at column 1.
+TEST(BookEncoder, ThePlaceOfAFaultIsCountedInCharacters) {
+    BookEncoder encoder(kSettings);
+    try {
+        encoder.encodeBook(kHead + "\nМир\n\xC3\xA9\U0001F600\u2014x\x80");
+        FAIL() << "accepted a stray continuation byte";
+    } catch (const BookEncoder::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3, column 5: invalid UTF-8"), std::string::npos) << e.what();
+    }
+}
+
 TEST(BookEncoder, AdvertRejectsACharacterWithoutAWindows1251Code) {
     BookEncoder encoder(kSettings);
     try {

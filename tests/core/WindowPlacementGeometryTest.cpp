@@ -19,6 +19,7 @@ TEST(WindowPlacementGeometry, CentresWithTruncationAndNeverBeforeTheMonitorsCorn
         // The right one of two monitors side by side.
         {{1280, 0, 1280, 1024}, 1027, 712, {1280 + 126, 156}},
         {{0, 0, 1024, 768}, 1027, 712, {0, 28}},
+        {{0, 0, 1366, 768}, 1027, 713, {169, 27}},  // an odd pixel left over on each axis
         // Larger than the monitor: its top-left corner, on whichever monitor that is.
         {{0, 0, 800, 600}, 1035, 746, {0, 0}},
         {{1920, 200, 800, 600}, 1035, 746, {1920, 200}},
@@ -35,6 +36,15 @@ TEST(WindowPlacementGeometry, ChoosesTheMonitorHoldingMostOfTheWindowElseThePrim
     EXPECT_EQ(monitorHolding(sideBySide, 1, {-3000, -3000, 100, 100}), 1u);
     EXPECT_EQ(monitorHolding(sideBySide, 0, {3200, 0, 100, 100}), 0u);
     EXPECT_EQ(monitorHolding({{0, 0, 1280, 1024}}, 0, {0, 0, 1027, 712}), 0u);
+
+    // Stacked, a wide one above a smaller one: the overlap down counts each monitor's height.
+    const std::vector<Area> stacked = {{0, 0, 1920, 1080}, {0, 1080, 1280, 1024}};
+    EXPECT_EQ(monitorHolding(stacked, 0, {100, 900, 1027, 712}), 1u);  // 180 rows above, 532 below
+    EXPECT_EQ(monitorHolding(stacked, 1, {100, 600, 1027, 712}), 0u);  // 480 above, 232 below
+    EXPECT_EQ(monitorHolding(stacked, 0, {100, 2200, 1027, 712}), 0u);  // below both
+    // Side by side, a tall one beside a wide one: the overlap across counts each one's width.
+    const std::vector<Area> tallAndWide = {{0, 0, 1080, 1920}, {1080, 0, 1920, 1080}};
+    EXPECT_EQ(monitorHolding(tallAndWide, 0, {900, 100, 1027, 712}), 1u);  // 180 columns left, 847 right
 }
 TEST(WindowPlacementGeometry, TheWholeFrameFitsTheWorkArea)
 {

@@ -1,7 +1,9 @@
 """The executable as a reader gets it: it opens, carries its book wherever it is kept, and closes."""
 import os
+import pwd
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -13,6 +15,8 @@ import harness  # noqa: E402
 
 EXECUTABLE = os.environ["BOOK_EXECUTABLE"]
 XCLOSE = os.environ["BOOK_XCLOSE"]
+PRIVATE_HOME = "mirandolia-home-"
+NOBODY = 65534
 
 
 def page_when_settled(book, box):
@@ -109,9 +113,15 @@ class ExecutableTest(unittest.TestCase):
 
     def test_the_mail_program_gets_the_environment_the_book_was_given(self):
         # The book switches GTK's GL off for its own start only (GDK_DEBUG before GTK 4.16,
-        # GDK_DISABLE since); what it starts inherits none of it.
-        for given in (None, "nograbs"):
-            with self.subTest(GDK_DEBUG=given):
+        # GDK_DISABLE since), and Mesa's shader cache off for
+        # itself and WebKit's processes; what it starts inherits none of it. An empty HOME, read
+        # as the current folder by some programs, becomes the reader's own.
+        names = ("GDK_DEBUG", "GDK_DISABLE", "MESA_SHADER_CACHE_DISABLE")
+        own_home = pwd.getpwuid(os.getuid()).pw_dir
+        for given, home, expected_home in ((None, None, os.environ.get("HOME")),
+                                           ({"GDK_DEBUG": "nograbs", "MESA_SHADER_CACHE_DISABLE": "false"}, "",
+                                            own_home)):
+            with self.subTest(given=given, HOME=home):
                 root = tempfile.mkdtemp(prefix="book-env-")
                 self.addCleanup(shutil.rmtree, root)
                 for folder in ("data/applications", "config", "system-data", "system-config"):
@@ -119,7 +129,8 @@ class ExecutableTest(unittest.TestCase):
                 seen = os.path.join(root, "seen")
                 script = os.path.join(root, "record-environment")
                 with open(script, "w") as f:
-                    f.write("#!/bin/sh\nprintf '%s|%s|' \"${GDK_DEBUG-unset}\" \"${GDK_DISABLE-unset}\" > '" + seen + ".part'\n"
+                    f.write("#!/bin/sh\nprintf '%s|%s|%s|%s' \"${GDK_DEBUG-unset}\" \"${GDK_DISABLE-unset}\" \"${MESA_SHADER_CACHE_DISABLE-unset}\""
+                            " \"${HOME-unset}\" > '" + seen + ".part'\n"
                             "mv '" + seen + ".part' '" + seen + "'\n")
                 os.chmod(script, 0o755)
                 with open(os.path.join(root, "data/applications/book-test-mail.desktop"), "w") as f:
@@ -132,15 +143,16 @@ class ExecutableTest(unittest.TestCase):
                        "XDG_CONFIG_DIRS": os.path.join(root, "system-config"),
                        "GSETTINGS_SCHEMA_DIR": "/usr/share/glib-2.0/schemas",
                        "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(root, "no-bus")}
-                if given:
-                    env["GDK_DEBUG"] = given
+                env.update(given or {})
+                if home is not None:
+                    env["HOME"] = home
                 book = harness.Book(EXECUTABLE, env=env)
                 try:
                     book.click(*harness.CONTACT)
                     self.assertTrue(book.wait_until(lambda: os.path.exists(seen), 30))
                     with open(seen) as f:
-                        self.assertEqual(f.read(), (given or os.environ.get("GDK_DEBUG", "unset")) + "|"
-                                         + os.environ.get("GDK_DISABLE", "unset") + "|")
+                        self.assertEqual(f.read(), "".join((given or os.environ).get(name, "unset") + "|" for name in names)
+                                         + expected_home)
                 finally:
                     book.close()
 
@@ -161,23 +173,6 @@ class ExecutableTest(unittest.TestCase):
         self.assertIn("Cannot decode the picture", result.stderr)
         for word in ("CRITICAL", "WARNING", "Finalizing"):
             self.assertNotIn(word, result.stderr)
-
-    def test_without_a_usable_home_it_runs_in_a_private_one_and_leaves_nothing(self):
-        # Without a home the session bus's launcher would fail slowly, once per process.
-        temporary = tempfile.mkdtemp(prefix="book-tmp-")
-        self.addCleanup(shutil.rmtree, temporary)
-        book = harness.Book(EXECUTABLE, env={"HOME": "/nonexistent", "TMPDIR": temporary})
-        try:
-            made = [name for name in os.listdir(temporary) if name.startswith("mirandolia-home-")]
-            self.assertEqual(len(made), 1)
-            book.click(*harness.ENTRY)
-            page_when_settled(book, harness.BOOK_AREA)
-            subprocess.run([XCLOSE, book.window], env=book.env, check=True)
-            self.assertEqual(book.process.wait(10), 0)
-            self.assertNotIn("session bus", book.standard_error())
-            self.assertEqual([name for name in os.listdir(temporary) if name.startswith("mirandolia-home-")], [])
-        finally:
-            book.close()
 
     def test_losing_the_display_says_so_in_one_line_and_exits_with_1(self):
         book = harness.Book(EXECUTABLE)
@@ -234,11 +229,23 @@ class ExecutableTest(unittest.TestCase):
         self.assertNotIn("readPIDFromPeer", said)
 
     def test_without_webkit_the_cover_shows_and_each_command_says_why_it_cannot_open(self):
-        # WebKit is loaded once the cover is on screen; here the library found is not one.
+        # WebKit is loaded once the cover is on screen; here the library found is not one, or is
+        # a library without WebKit's functions: either stops the load, with the loader's reason.
         folder = tempfile.mkdtemp(prefix="book-no-webkit-")
         self.addCleanup(shutil.rmtree, folder)
-        with open(os.path.join(folder, "libwebkitgtk-6.0.so.4"), "w") as broken:
+        not_a_library = os.path.join(folder, "text", "libwebkitgtk-6.0.so.4")
+        os.makedirs(os.path.dirname(not_a_library))
+        with open(not_a_library, "w") as broken:
             broken.write("not a library\n")
+        empty_library = os.path.join(folder, "empty", "libwebkitgtk-6.0.so.4")
+        os.makedirs(os.path.dirname(empty_library))
+        subprocess.run(["cc", "-shared", "-fPIC", "-Wl,-soname,libwebkitgtk-6.0.so.4", "-x", "c", "/dev/null",
+                        "-o", empty_library], check=True)
+        for library, reason in ((not_a_library, "libwebkitgtk-6.0.so.4"), (empty_library, "undefined symbol: webkit_")):
+            with self.subTest(reason=reason):
+                self.expect_the_cover_and_the_reason(os.path.dirname(library), reason)
+
+    def expect_the_cover_and_the_reason(self, folder, reason):
         book = harness.Book(EXECUTABLE, env={"LD_LIBRARY_PATH": folder})
         self.addCleanup(book.close)
 
@@ -257,7 +264,7 @@ class ExecutableTest(unittest.TestCase):
         self.assertIsNone(book.process.poll())
         said = book.standard_error()
         self.assertIn("WebKit cannot be loaded: ", said)
-        self.assertIn("libwebkitgtk-6.0.so.4", said)
+        self.assertIn(reason, said)
         self.assertNotIn("CRITICAL", said)
 
     def test_without_a_display_it_says_so_and_exits_with_1(self):
@@ -265,6 +272,217 @@ class ExecutableTest(unittest.TestCase):
         result = subprocess.run([EXECUTABLE], env=env, capture_output=True, text=True, timeout=30)
         self.assertEqual(result.returncode, 1)
         self.assertIn("display", result.stderr)
+
+
+# A session bus that can start no service: nothing is autolaunched, and no portal mounts a folder
+# of its own in a test's home or runtime folder.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={folder}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def as_user(uid):
+    return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups"]
+
+
+def session_bus(test, folder, uid=None):
+    """The address of a session bus of the test's own, in FOLDER, run as UID when given."""
+    config = os.path.join(folder, "bus.conf")
+    with open(config, "w") as f:
+        f.write(BUS_CONFIG.format(folder=folder))
+    command = ["dbus-daemon", "--config-file", config, "--nofork", "--print-address"]
+    daemon = subprocess.Popen((as_user(uid) if uid is not None else []) + command, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True, preexec_fn=harness.end_with_this_process)
+    test.addCleanup(lambda: (daemon.terminate(), daemon.wait(10)))
+    with daemon.stdout:
+        address = daemon.stdout.readline().strip()
+    if not address:
+        raise RuntimeError("the session bus did not start")
+    return address
+
+
+def private_homes(folder):
+    return sorted(name for name in os.listdir(folder) if name.startswith(PRIVATE_HOME))
+
+
+def home_of(pid):
+    """The private home a running book holds open (it keeps a lock on it)."""
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if os.path.basename(target).startswith(PRIVATE_HOME):
+            return target
+    return None
+
+
+def folder_of(test, mode, uid=0, parent=None):
+    """A new folder with MODE, owned by UID."""
+    path = tempfile.mkdtemp(prefix="book-home-", dir=parent)
+    if parent is None:
+        test.addCleanup(shutil.rmtree, path, True)
+    os.chown(path, uid, uid)
+    os.chmod(path, mode)
+    return path
+
+
+class RunAs:
+    """One start of the executable as another user on its own X server, until its window shows."""
+
+    def __init__(self, test, executable, uid, env):
+        self.x = harness.XServer()
+        test.addCleanup(self.x.stop)
+        self.env = dict(env, DISPLAY=self.x.display, GDK_BACKEND="x11", GTK_A11Y="none")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.process = subprocess.Popen(as_user(uid) + [executable], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, preexec_fn=harness.end_with_this_process)
+        test.addCleanup(lambda: self.process.poll() is None and (self.process.kill(), self.process.wait(10)))
+        # The book's window, or the box that says why WebKit's sandbox cannot start.
+        self.window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
+                                     env=self.env, check=True, capture_output=True, text=True,
+                                     timeout=90).stdout.split()[0]
+
+    def close(self):
+        subprocess.run([XCLOSE, self.window], env=self.env, check=True)
+        return self.process.wait(30)
+
+
+class PrivateHomeTest(unittest.TestCase):
+    """Where the home of the book's own goes when the reader's cannot serve, and that it goes."""
+
+    def book(self, env, runtime=True):
+        """The book (as root) with a bus of its own, and with a runtime folder of its own or none."""
+        folder = folder_of(self, 0o700)
+        env = dict(env, DBUS_SESSION_BUS_ADDRESS=session_bus(self, folder))
+        if runtime:
+            env["XDG_RUNTIME_DIR"] = folder
+        saved = os.environ.pop("XDG_RUNTIME_DIR", None)
+        try:
+            book = harness.Book(EXECUTABLE, env=env)
+        finally:
+            if saved is not None:
+                os.environ["XDG_RUNTIME_DIR"] = saved
+        self.addCleanup(book.close)
+        return book, folder
+
+    def test_without_a_usable_home_it_runs_in_a_private_one_and_leaves_nothing_behind(self):
+        # Without a home the session bus's launcher would fail slowly, once per process.
+        outside = folder_of(self, 0o755)
+        with open(os.path.join(outside, "kept"), "w") as f:
+            f.write("not the book's\n")
+        for runtime in (True, False):
+            with self.subTest(runtime_folder=runtime):
+                temporary = folder_of(self, 0o700)
+                book, folder = self.book({"HOME": "/nonexistent", "TMPDIR": temporary}, runtime)
+                parent = folder if runtime else temporary
+                made = private_homes(parent)
+                self.assertEqual(len(made), 1)
+                self.assertEqual(private_homes(temporary if runtime else folder), [])
+                home = os.path.join(parent, made[0])
+                self.assertEqual(os.stat(home).st_mode & 0o777, 0o700)
+                book.click(*harness.ENTRY)
+                page_when_settled(book, harness.BOOK_AREA)
+                # What lies behind a link in it is not the book's to remove.
+                os.makedirs(os.path.join(home, "deep/er"))
+                os.symlink(outside, os.path.join(home, "deep/er/folder"))
+                os.symlink(os.path.join(outside, "kept"), os.path.join(home, "file"))
+                subprocess.run([XCLOSE, book.window], env=book.env, check=True)
+                self.assertEqual(book.process.wait(10), 0)
+                self.assertNotIn("session bus", book.standard_error())
+                self.assertEqual(private_homes(parent), [])
+                self.assertEqual(os.listdir(outside), ["kept"])
+
+    def test_logout_ctrl_c_and_a_closed_terminal_end_the_run_and_take_the_home_along(self):
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                book, folder = self.book({"HOME": "/nonexistent"})
+                self.assertEqual(len(private_homes(folder)), 1)
+                book.process.send_signal(number)
+                self.assertEqual(book.process.wait(30), -number)
+                self.assertEqual(private_homes(folder), [])
+
+    def test_a_killed_runs_home_goes_at_the_next_start_and_nothing_else_does(self):
+        book, folder = self.book({"HOME": "/nonexistent"})
+        stale = private_homes(folder)
+        book.process.kill()
+        book.process.wait(10)
+        self.assertEqual(private_homes(folder), stale)
+        # Named as ours but not ours to remove: another user's folder, a link to a folder.
+        others = os.path.join(folder, PRIVATE_HOME + "others")
+        os.mkdir(others)
+        open(os.path.join(others, "theirs"), "w").close()
+        os.chown(others, NOBODY, NOBODY)
+        target = folder_of(self, 0o700)
+        open(os.path.join(target, "mine"), "w").close()
+        os.symlink(target, os.path.join(folder, PRIVATE_HOME + "link"))
+        env = {"HOME": "/nonexistent", "XDG_RUNTIME_DIR": folder, "DBUS_SESSION_BUS_ADDRESS": book.env[
+            "DBUS_SESSION_BUS_ADDRESS"]}
+        first = harness.Book(EXECUTABLE, env=env)
+        self.addCleanup(first.close)
+        running = [name for name in private_homes(folder) if name not in (PRIVATE_HOME + "others", PRIVATE_HOME +
+                                                                          "link")]
+        self.assertEqual(len(running), 1)
+        self.assertNotIn(stale[0], running)
+        # A second book at the same time leaves the first one's home alone.
+        second = harness.Book(EXECUTABLE, env=env)
+        self.addCleanup(second.close)
+        self.assertEqual(len(private_homes(folder)), 4)
+        self.assertIn(running[0], private_homes(folder))
+        for each in (first, second):
+            subprocess.run([XCLOSE, each.window], env=each.env, check=True)
+            self.assertEqual(each.process.wait(10), 0)
+        self.assertEqual(private_homes(folder), [PRIVATE_HOME + "link", PRIVATE_HOME + "others"])
+        self.assertEqual(os.listdir(others), ["theirs"])
+        self.assertEqual(os.listdir(target), ["mine"])
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to run the book as another user")
+    def test_as_another_user_it_goes_only_where_no_one_else_can_replace_it(self):
+        # As root every folder is writable; only another user (nobody) shows which homes serve.
+        folder = folder_of(self, 0o755)
+        executable = os.path.join(folder, os.path.basename(EXECUTABLE))
+        shutil.copy2(EXECUTABLE, executable)
+        os.chmod(executable, 0o755)
+        # home, the runtime folder's owner (None: none), the temporary folder's mode and owner, where it goes
+        cases = [
+            ("read-only home", 0o555, NOBODY, (0o700, NOBODY), "runtime"),
+            ("read-only home, no runtime folder", 0o555, None, (0o700, NOBODY), "temporary"),
+            ("runtime folder of root", 0o555, 0, (0o700, NOBODY), "temporary"),
+            ("root's sticky temporary folder", None, None, (0o1777, 0), "temporary"),
+            ("temporary folder writable by all, not sticky", None, None, (0o777, 0), "/tmp"),
+            ("another user's sticky temporary folder", None, None, (0o1777, 1234), "/tmp"),
+        ]
+        for name, home_mode, runtime_owner, (temporary_mode, temporary_owner), expected in cases:
+            with self.subTest(name):
+                bus = folder_of(self, 0o700, NOBODY, folder)
+                env = {"PATH": os.environ["PATH"], "HOME": "/nonexistent", "TMPDIR": folder_of(
+                    self, temporary_mode, temporary_owner, folder),
+                       "DBUS_SESSION_BUS_ADDRESS": session_bus(self, bus, NOBODY)}
+                if home_mode is not None:
+                    env["HOME"] = folder_of(self, home_mode, NOBODY, folder)
+                if runtime_owner is not None:
+                    env["XDG_RUNTIME_DIR"] = folder_of(self, 0o700, runtime_owner, folder)
+                where = {"runtime": env.get("XDG_RUNTIME_DIR"), "temporary": env["TMPDIR"], "/tmp": "/tmp"}[expected]
+                book = RunAs(self, executable, NOBODY, env)
+                # Other books may make homes in /tmp at the same time: the book's is the one it holds open.
+                home = home_of(book.process.pid)
+                self.assertIsNotNone(home, "the book made no home of its own")
+                self.assertEqual(os.path.dirname(home), where)
+                self.assertEqual(os.stat(home).st_uid, NOBODY)
+                for other in {env.get("XDG_RUNTIME_DIR"), env["TMPDIR"]} - {None, where}:
+                    self.assertEqual(private_homes(other), [])
+                book.close()
+                self.assertFalse(os.path.lexists(home))
 
 
 if __name__ == "__main__":

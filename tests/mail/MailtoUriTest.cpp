@@ -72,6 +72,9 @@ TEST(MailtoUri, ALinkInADocumentKeepsItsRecipientsSubjectAndBody)
         {"mailto:a@x.example?SUBJECT=first&subject=second&Body=one&body=two", {"a@x.example"}, "first", "one"},
         {"mailto:a@x.example?body=line%0D%0Anext%0Alast%09tab", {"a@x.example"}, "", "line\r\nnext\nlast\ttab"},
         {"mailto:a@x.example?subject=1+1%3D2", {"a@x.example"}, "1+1=2", ""},
+        // Blanks around a recipient, written or encoded, are no part of it.
+        {"mailto:%20a@x.example%20,%20%20b@y.example", {"a@x.example", "b@y.example"}, "", ""},
+        {"mailto: a@x.example ?to=%20c@z.example%20", {"a@x.example", "c@z.example"}, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);
@@ -105,6 +108,8 @@ TEST(MailtoUri, AHostileLinkIsRebuiltFromItsPartsOrRefused)
         {"mailto:a@b.example?subject=Hi%0D%0ABcc:%20evil@x.example", std::nullopt},
         {"mailto:a@b.example?subject=Hi%00there", std::nullopt},
         {"mailto:a@b.example?body=bell%07", std::nullopt},
+        {"mailto:a@b.example?subject=del%7F", std::nullopt},
+        {"mailto:a@b.example?body=del%7F", std::nullopt},
         {"mailto:a@b.example?cc%0D%0A=evil@x.example", "mailto:a@b.example"},
         // Not plain addresses.
         {"mailto:Evil%20%3Cevil@x.example%3E", std::nullopt},
@@ -114,6 +119,8 @@ TEST(MailtoUri, AHostileLinkIsRebuiltFromItsPartsOrRefused)
         {"mailto:a@@b.example", std::nullopt},
         {"mailto:a.@b.example", std::nullopt},
         {"mailto:a@-b.example", std::nullopt},
+        {"mailto:a@b-.example", std::nullopt},
+        {"mailto:a@b.example-", std::nullopt},
         {"mailto:a@b..example", std::nullopt},
         {"mailto:@b.example", std::nullopt},
         {"mailto:a@", std::nullopt},
@@ -136,6 +143,60 @@ TEST(MailtoUri, AHostileLinkIsRebuiltFromItsPartsOrRefused)
         ASSERT_EQ(message.has_value(), c.rebuilt.has_value());
         if (message) {
             EXPECT_EQ(MailtoUri::build(*message), *c.rebuilt);
+        }
+    }
+}
+
+TEST(MailtoUri, TheBodysLineBreaksBecomeOneCrLfEach)
+{
+    const struct {
+        const char* written;
+        const char* rebuilt;
+    } cases[] = {
+        {"a%0D%0Ab", "a%0D%0Ab"},
+        {"a%0Ab", "a%0D%0Ab"},
+        {"a%0Db", "a%0D%0Ab"},
+        {"a%0A%0Db", "a%0D%0A%0D%0Ab"},      // two breaks, the second written backwards
+        {"a%0D%0D%0Ab", "a%0D%0A%0D%0Ab"},   // a lone CR, then a pair
+        {"a%0D%0A%0D%0Ab", "a%0D%0A%0D%0Ab"},
+        {"%0D%0A", "%0D%0A"},
+        {"a%0D", "a%0D%0A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const auto message = MailtoUri::parse(std::string("mailto:a@x.example?body=") + c.written);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(MailtoUri::build(*message), std::string("mailto:a@x.example?body=") + c.rebuilt);
+    }
+}
+
+TEST(MailtoUri, AnAddressMayBeAsLongAsRfc5321Allows)
+{
+    const std::string label63(63, 'd');
+    // Domains of 255 and 256 bytes, no label longer than 63.
+    const std::string domain255 = label63 + "." + label63 + "." + label63 + "." + label63;
+    const std::string domain256 = "dd." + label63 + "." + label63 + "." + label63 + "." + std::string(61, 'd');
+    ASSERT_EQ(domain255.size(), 255u);
+    ASSERT_EQ(domain256.size(), 256u);
+    const struct {
+        std::string address;
+        bool accepted;
+    } cases[] = {
+        {std::string(64, 'a') + "@x.example", true},
+        {std::string(65, 'a') + "@x.example", false},
+        {"a@" + label63 + ".example", true},
+        {"a@" + label63 + "d.example", false},
+        {"a@" + domain255, true},
+        {"a@" + domain256, false},
+        {"a@b-c.example", true},
+        {"a@b--c.example", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto message = MailtoUri::parse("mailto:" + c.address);
+        ASSERT_EQ(message.has_value(), c.accepted);
+        if (message) {
+            EXPECT_EQ(message->recipients, std::vector<std::string>{c.address});
         }
     }
 }

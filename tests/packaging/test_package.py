@@ -15,6 +15,7 @@ import harness  # noqa: E402
 BUILD = os.environ["BOOK_BUILD_DIR"]
 NAME = os.environ["BOOK_EXECUTABLE_NAME"]
 APP_ID = os.environ["BOOK_APPLICATION_ID"]
+BOOK_DIR = os.environ["BOOK_DIR"]
 WRITE_ENTRY = os.environ["BOOK_WRITE_DESKTOP_ENTRY"]
 ENTRY_TEMPLATE = os.path.join(BUILD, "data", "book.desktop.template")
 
@@ -65,6 +66,43 @@ class PackageTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(self.path("share", "doc", os.path.basename(self.deb).split("_")[0],
                                                  "copyright")))
 
+    def test_its_icons_are_sharp_at_every_size_and_scalable(self):
+        from PIL import Image
+        icons = os.path.join(self.root, "usr", "share", "icons", "hicolor")
+        scalable = os.path.join(icons, "scalable", "apps", APP_ID + ".svg")
+        with open(scalable, encoding="utf-8") as f:
+            self.assertIn("<svg", f.read())
+        window_icon = Image.open(os.path.join(icons, "32x32", "apps", APP_ID + ".png")).convert("RGB")
+        self.assertEqual(window_icon.tobytes(), Image.open(os.path.join(BOOK_DIR, "MAINICON.png")).convert("RGB").tobytes())
+        for size in (48, 64, 128, 256):
+            with self.subTest(size=size):
+                icon = Image.open(os.path.join(icons, f"{size}x{size}", "apps", APP_ID + ".png")).convert("RGB")
+                # Drawn at the size: not a blow-up of the 32 px icon's pixels, whose every
+                # square of pixels would be one colour with no smooth edge between them...
+                blocky = window_icon.resize((size, size), Image.NEAREST)
+                differing = sum(1 for a, b in zip(icon.getdata(), blocky.getdata())
+                                if sum(abs(x - y) for x, y in zip(a, b)) > 96)
+                self.assertGreater(differing, size * size // 100)
+                self.assertGreater(len(icon.getcolors(size * size)), 64)
+                # ...yet the same picture.
+                small = icon.resize((32, 32), Image.BOX)
+                mean = sum(sum(abs(x - y) for x, y in zip(a, b)) for a, b in zip(small.getdata(), window_icon.getdata()))
+                self.assertLess(mean / (32 * 32 * 3), 16)
+
+    def test_its_manual_page_names_the_book_its_keys_and_the_files_it_never_writes(self):
+        page = self.path("share", "man", "man1", NAME + ".1.gz")
+        result = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True, timeout=60,
+                                env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="", LC_ALL="C.UTF-8"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        text = " ".join(result.stdout.split())
+        self.assertIn(f"NAME {NAME} - ", text)
+        self.assertIn(f"SYNOPSIS {NAME} DESCRIPTION", text)
+        self.assertIn("OPTIONS None.", text)
+        for key in ("Shift+F10", "Alt+Home", "Ctrl+P", "Ctrl+F", "F11", "Ctrl+W, Ctrl+Q"):
+            self.assertIn(key, text)
+        self.assertIn("FILES The book writes no file and keeps nothing between runs", text)
+
     def test_its_dependencies_come_from_the_libraries_it_links_and_loads(self):
         info = run("dpkg-deb", "-I", self.deb)
         depends = next(line for line in info.splitlines() if line.strip().startswith("Depends:"))
@@ -77,6 +115,8 @@ class PackageTest(unittest.TestCase):
                                 timeout=300)
         errors = [line for line in result.stdout.splitlines() if line.startswith("E:")]
         self.assertEqual(errors, [], result.stdout)
+        for tag in ("no-manual-page", "manpage-has-", "groff-message"):
+            self.assertNotIn(tag, result.stdout)
 
     def test_the_unpacked_book_starts_from_its_desktop_entry_through_gio(self):
         # Only the test points Exec into its temporary root; the package names /usr/bin.
@@ -106,6 +146,53 @@ class PackageTest(unittest.TestCase):
         while os.path.exists(f"/proc/{pid}") and time.monotonic() < end:
             time.sleep(0.1)
         self.assertFalse(os.path.exists(f"/proc/{pid}"))
+
+
+class IconToolTest(unittest.TestCase):
+    """make-icons with a book's larger PNG beside MAINICON.png, and with icons it must refuse."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="book-icons-")
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def make(self, *arguments):
+        return subprocess.run([os.environ["BOOK_MAKE_ICONS"], *arguments], capture_output=True, text=True, timeout=60)
+
+    def image(self, name, size, colour=(0, 0, 128)):
+        from PIL import Image, ImageDraw
+        image = Image.new("RGB", size, colour)
+        ImageDraw.Draw(image).ellipse((size[0] // 4, size[1] // 4, size[0] * 3 // 4, size[1] * 3 // 4), fill=(255, 255, 0))
+        path = os.path.join(self.folder, name)
+        image.save(path)
+        return path
+
+    def test_a_larger_png_gives_the_larger_sizes_and_mainicon_the_window_size(self):
+        from PIL import Image
+        small = self.image("MAINICON.png", (32, 32), (255, 0, 0))
+        large = self.image("icon.png", (512, 512))
+        result = self.make(small, "--large=" + large, *(f"{size}:{self.folder}/{size}.png" for size in (32, 48, 256)))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(Image.open(f"{self.folder}/32.png").convert("RGB").getpixel((1, 1)), (255, 0, 0))
+        for size in (48, 256):
+            icon = Image.open(f"{self.folder}/{size}.png").convert("RGB")
+            self.assertEqual(icon.size, (size, size))
+            self.assertEqual(icon.getpixel((1, 1)), (0, 0, 128))
+            self.assertEqual(icon.getpixel((size // 2, size // 2)), (255, 255, 0))
+
+    def test_an_icon_that_cannot_serve_is_refused_with_its_name(self):
+        small = self.image("MAINICON.png", (32, 32))
+        cases = {"a larger icon than": self.image("icon.png", (32, 32)),
+                 "the icon is not square": self.image("wide.png", (512, 256))}
+        broken = os.path.join(self.folder, "icon.svg")
+        with open(broken, "w") as f:
+            f.write("<svg")
+        cases["icon.svg"] = broken
+        for said, large in cases.items():
+            with self.subTest(large=large):
+                result = self.make(small, "--large=" + large, f"256:{self.folder}/256.png")
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(large, result.stderr)
+                self.assertIn(said, result.stderr)
 
 
 class DesktopEntryTest(unittest.TestCase):

@@ -48,6 +48,10 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
         {"the program loads it while the view still reports an empty page", navigation(p0, "about:blank", p0), true},
         {"the program loads it while the view still reports a web page", navigation(advert, page, advert), true},
         {"a place in the document", navigation(p0 + "#top", p0, p0), true},
+        {"the program's load of a place in a document", navigation(p0 + "#top", "about:blank", p0), true},
+        {"the program's load of a place, handed without it", navigation(p0, "about:blank", p0 + "#top"), true},
+        {"the program's load of an address with a broken escape",
+         navigation("res:///opt/b%zz/Mirandolia/p0", "about:blank", "res:///opt/b%zz/Mirandolia/p0"), false},
         // The program gives the address as it builds it; WebKit hands it over in its own form.
         {"the program's load from an awkward folder",
          navigation("res:///tmp/%D0%9C%D0%BE%D0%B8%20%D0%BA%D0%BD%D0%B8%D0%B3%D0%B8%20%231%20(100%25)/Mirandolia/p0",
@@ -58,6 +62,9 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
          false},
         {"a link in one document to another", navigation(p0, contents, contents), true},
         {"a link after a web page the program loaded", navigation(p0, contents, page), true},
+        // A place in either document is no part of its folder, even when it holds a slash.
+        {"a link from a place in a document", navigation(p0, contents + "#part/2", page), true},
+        {"a link to a place in a document", navigation(p0 + "#part/2", contents, page), true},
         {"a link with a res referrer", {p0, contents, contents, "GET", {}, contents}, true},
         {"a page's request while it is on show", pageRequest(p0, page, page), false},
         {"a page's request while the program replaces it", pageRequest(advert, advert, advert), false},

@@ -132,6 +132,14 @@ TEST(ResResolverResolves, OtherFiles)
                     fails("res:/" + exe + "/p0", Failure::Forbidden)});
 }
 
+// Without the running executable's path there is no file whose documents may be served.
+TEST(ResResolverResolves, NothingForAnEmptyExecutablePath)
+{
+    const ResResolver resolver = makeResolver();
+    for (const std::string address : {"res:///p0", "res:///P0", "res:////p0"})
+        expectError(resolver.resolve(address, ""), Failure::Forbidden);
+}
+
 TEST(ResResolverResolves, EscapingNames)
 {
     expectResolves({fails(base + "/..", Failure::Forbidden),

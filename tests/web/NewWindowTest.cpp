@@ -6,16 +6,22 @@
 #include "BuildSettings.h"
 #include "ErrorBox.h"
 #include "WebPageFixture.h"
+#include "platform/AddressNotice.h"
 #include "platform/PageWindow.h"
 #include "platform/ResAddress.h"
-#include "platform/ResScheme.h"
+#include "platform/SeparateWindows.h"
+
+#include <dirent.h>
+#include <sys/resource.h>
+// After gtkmm: X11 defines macros that its headers use as names.
+#include <gdk/x11/gdkx.h>
 
 namespace {
 using Launches = std::vector<std::string>;
 
 class NewWindowTest : public WebPageFixture {
 protected:
-    std::vector<PageWindow*> separate() { return form->browser().separateWindows().windows(); }
+    std::vector<PageWindow*> separate() { return form->browser().separateWindows(); }
 
     void enterTheBook()
     {
@@ -60,11 +66,12 @@ TEST_F(NewWindowTest, AnOutsideLinkGoesToTheDefaultBrowserOncePerClick)
     EXPECT_EQ(launchesAfter(2), (Launches{outside(0), outside(19)}));
 
     // Two clicks 0.4 s apart on two links are two windows.
-    const std::string both = evaluate("(function () { const links = document.querySelectorAll('a[target=_blank]');"
-                                      " links[1].scrollIntoView({block: 'center'});"
-                                      " return [1, 2].map(function (i) { const r = links[i].getClientRects()[0];"
-                                      " return Math.round(r.left + r.width / 2) + ' ' + Math.round(r.top + r.height / 2);"
-                                      " }).join(' '); })()");
+    const std::string both = evaluate(
+        "(function () { const links = document.querySelectorAll('a[target=_blank]');"
+        " links[1].scrollIntoView({block: 'center'});"
+        " return [1, 2].map(function (i) { const r = links[i].getClientRects()[0];"
+        " return Math.round(r.left + r.width / 2) + ' ' + Math.round(r.top + r.height / 2);"
+        " }).join(' '); })()");
     int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
     ASSERT_EQ(std::sscanf(both.c_str(), "%d %d %d %d", &x1, &y1, &x2, &y2), 4) << both;
     pump(100);
@@ -83,8 +90,9 @@ TEST_F(NewWindowTest, AnOutsideLinkGoesToTheDefaultBrowserOncePerClick)
 TEST_F(NewWindowTest, TheSubscriptionFormPostsItsFieldsInASeparateWindow)
 {
     const std::string action = std::string(Site) + "/subscribe.php";
-    web().serve(action, LoopbackServer::page("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Подписка оформлена</title>"
-                                 "</head><body><p>Спасибо! Письмо с подтверждением уже в пути.</p></body></html>"));
+    web().serve(action, LoopbackServer::page(
+                            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Подписка оформлена</title>"
+                            "</head><body><p>Спасибо! Письмо с подтверждением уже в пути.</p></body></html>"));
     enterTheBook();
     evaluate("document.forms[0].Name.value = 'Иван'; document.forms[0].EMail.value = 'ivan@example.ru'; 1");
 
@@ -126,7 +134,7 @@ TEST_F(NewWindowTest, RequestsWithoutAGestureOrForOtherSchemesOpenNothing)
 {
     const std::string page = std::string(Site) + "/test/new-windows";
     const std::string res = ResAddress::forRunningExecutable("p0");
-    const unsigned resBefore = ResScheme::requestsSeen();
+    const unsigned resBefore = resRequestsSeen();
     openServedPage(page, fill(R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>start</title></head>
 <body>
 <p><a id="js" target="_blank" href="javascript:document.title='script ran'">javascript</a></p>
@@ -145,7 +153,8 @@ setTimeout(function () {
   document.getElementById('post').submit();
   document.title = 'scripted';
 }, 300);
-</script></body></html>)HTML", {{"{res}", res}}));
+</script></body></html>)HTML",
+                              {{"{res}", res}}));
     ASSERT_TRUE(waitFor([&] { return evaluate("document.title") == "scripted"; }));
 
     for (const char* link : {"#js", "#file", "#data", "#res", "#unknown", "#blank"}) {
@@ -163,7 +172,7 @@ setTimeout(function () {
 
     EXPECT_TRUE(separate().empty());
     EXPECT_TRUE(WebTestEnvironment::mailLaunches().empty());
-    EXPECT_EQ(ResScheme::requestsSeen(), resBefore);
+    EXPECT_EQ(resRequestsSeen(), resBefore);
     EXPECT_EQ(pageUrl(), page);
     EXPECT_EQ(evaluate("document.title"), "scripted");  // the page lives and ran no javascript: link
     for (const auto& request : web().requests()) EXPECT_EQ(request.url, page) << request.method;
@@ -231,7 +240,8 @@ TEST_F(NewWindowTest, APagesMailLinksReachTheMailProgramRebuiltFromTheirParts)
         if (cases[i].launched) expected.push_back(cases[i].launched);
     }
     const std::string page = std::string(Site) + "/test/mail-links";
-    openServedPage(page, "<!DOCTYPE html><html><head><title>mail links</title></head><body>" + links + "</body></html>");
+    openServedPage(page,
+                   "<!DOCTYPE html><html><head><title>mail links</title></head><body>" + links + "</body></html>");
 
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].href.substr(0, 100));
@@ -259,7 +269,8 @@ TEST_F(NewWindowTest, NothingIsDownloaded)
     openServedPage(page, fill(R"HTML(<!DOCTYPE html><html><head><title>downloads</title></head><body>
 <p><a id="attribute" download href="{file}">with the download attribute</a></p>
 <p><a id="plain" href="{file}">a type the view cannot show</a></p>
-</body></html>)HTML", {{"{file}", file}}));
+</body></html>)HTML",
+                              {{"{file}", file}}));
     clickInPage("#attribute");
     pump(1200);
     clickInPage("#plain");
@@ -272,4 +283,72 @@ TEST_F(NewWindowTest, NothingIsDownloaded)
     EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
 }
 
+}  // namespace
+
+namespace {
+long openDescriptors()
+{
+    long open = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds)) ++open;
+        closedir(fds);
+    }
+    return open;
+}
+
+// Posted forms' replies, one window each, under a descriptor limit that the windows would pass:
+// they stop short of it with a notice, and the book goes on working.
+TEST_F(NewWindowTest, WindowsBeyondTheBoundAreRefusedWithANoticeAndTheProgramLives)
+{
+    const std::string action = std::string(Site) + "/subscribe.php";
+    web().serve(action, LoopbackServer::page("<!DOCTYPE html><title>reply</title><p>reply</p>"));
+    const std::string page = std::string(Site) + "/test/many-windows";
+    openServedPage(page, fill(R"HTML(<!DOCTYPE html><html><head><title>many</title></head><body>
+<form method="POST" action="{action}" target="_blank"><input name="n" value="1">
+<input type="submit" id="go" value="go" style="font-size: 40px"></form></body></html>)HTML",
+                              {{"{action}", action}}));
+    pump(300);
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{before};
+    rlimit low = before;
+    low.rlim_cur = openDescriptors() + 80;  // about 16 windows' worth
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const Point button = inPage("#go");
+    std::size_t shown = 0;
+    for (int click = 0; click < 20; ++click) {
+        clickAt(button);
+        ASSERT_TRUE(waitFor([&] {
+            return separate().size() > shown || AddressNotice::current(AddressNotice::Kind::WindowLimit);
+        })) << click;
+        if (AddressNotice* notice = AddressNotice::current(AddressNotice::Kind::WindowLimit)) {
+            EXPECT_NE(notice->address().get_text().find("открыто: " + std::to_string(shown)), std::string::npos)
+                << notice->address().get_text();
+            notice->dismiss();
+            pump(300);
+            continue;
+        }
+        shown = separate().size();
+        // Under the book's window, so that the next click reaches the page.
+        PageWindow* opened = separate().back();
+        ASSERT_TRUE(waitFor([&] { return opened->get_mapped() && !webkit_web_view_is_loading(opened->view()); }));
+        XLowerWindow(display, gdk_x11_surface_get_xid(opened->get_surface()->gobj()));
+        XFlush(display);
+        pump(500);  // a new click, not a double-click
+    }
+    EXPECT_GE(shown, 2u);
+    EXPECT_LT(shown, 20u);
+    EXPECT_LE(shown, SeparateWindows::MaximumWindows);
+    EXPECT_LE(openDescriptors(), static_cast<long>(low.rlim_cur));
+    std::printf("%zu windows open under a limit of %ld descriptors\n", shown, static_cast<long>(low.rlim_cur));
+
+    // The book's commands still load its documents.
+    expectThePictureAndTheBookToLoad();
+}
 }  // namespace

@@ -52,11 +52,13 @@ protected:
     };
     State state() { return {form->coverShown(), form->printLinkShown(), form->panel6Width(), pageUrl(), committed.size(), ErrorBox::openTexts()}; }
 
-    // The screen position of the menu's visible top-left corner: the popover's window is
-    // see-through around its rounded, shadowed box, so the corner is where opaque pixels start.
+    GdkSurface* menuSurface() { return gtk_native_get_surface(GTK_NATIVE(form->popupMenu().popover().gobj())); }
+
+    // The screen position of the menu's visible top-left corner: where opaque pixels start, as
+    // they would around a rounded, shadowed box.
     Point menuCorner()
     {
-        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(form->popupMenu().popover().gobj()));
+        GdkSurface* surface = menuSurface();
         Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
         const ::Window window = gdk_x11_surface_get_xid(surface);
         XWindowAttributes attributes;
@@ -112,9 +114,13 @@ protected:
             }
             ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }, 3000));
             pump(100);
+            // Without a compositor the menu's X window is its box, with nothing see-through.
+            const Point window = surfaceOrigin(menuSurface());
+            EXPECT_EQ(window.x, point.x);
+            EXPECT_EQ(window.y, point.y);
             const Point corner = menuCorner();
-            EXPECT_NEAR(corner.x, point.x, 3);
-            EXPECT_NEAR(corner.y, point.y, 3);
+            EXPECT_EQ(corner.x, point.x);
+            EXPECT_EQ(corner.y, point.y);
             EXPECT_EQ(state(), before);
 
             if (escape)

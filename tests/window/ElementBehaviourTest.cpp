@@ -36,6 +36,21 @@ TEST_F(ElementBehaviourTest, PressingTheGroupFrameShowsTheNoDropCursorForTheWhol
     EXPECT_TRUE(form->coverShown());
     EXPECT_TRUE(committed.empty());
 
+    // Released elsewhere, without a move after it: at once the cursor of what is under the
+    // pointer, the panel's arrow and the picture's hand.
+    const std::pair<Point, const char*> ends[] = {
+        {onScreen("Panel2", 100, 560), ""}, {onScreen("Image2"), "pointer"}, {onScreen("Panel6", 90, 100), ""}};
+    for (const auto& [end, cursor] : ends) {
+        moveTo(onScreen(frame, 100, 100));
+        press(onScreen(frame, 100, 100), 1);
+        moveTo(end);
+        pump(100);
+        EXPECT_EQ(shownCursor(), "no-drop");
+        release(1);
+        pump(300);
+        EXPECT_EQ(shownCursor(), cursor) << end.x << "," << end.y;
+    }
+
     // A press on a section label inside it is the label's, not a drag.
     moveTo(onScreen("Label5"));
     press(onScreen("Label5"), 1);
