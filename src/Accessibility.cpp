@@ -1,5 +1,7 @@
 #include "Accessibility.h"
 
+#include <cstring>
+
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
 
@@ -57,17 +59,21 @@ void Accessibility::announce(Gtk::Widget& source, const std::string& text)
 
 Accessibility::FirstFocus::FirstFocus(Gtk::Window& window) : window_(window)
 {
+    // With GTK's accessibility off no reader hears anything.
+    const char* toolkit = g_getenv("GTK_A11Y");
+    if (toolkit && std::strcmp(toolkit, "none") == 0) return;
     active_ = window_.property_is_active().signal_changed().connect([this] {
         if (!window_.is_active()) return;
         active_.disconnect();
+        Gtk::Widget* first = window_.get_focus();
+        if (!first) return;
         // Once the window has joined the bus: the focus leaves the element and comes back,
-        // which a reader hears as the element being focused.
+        // which a reader hears as the element being focused. Not once the reader has moved on.
         later_ = Glib::signal_timeout().connect(
-            [this] {
-                Gtk::Widget* focus = window_.get_focus();
-                if (focus && window_.is_active()) {
+            [this, first] {
+                if (window_.get_focus() == first && window_.is_active()) {
                     window_.unset_focus();
-                    focus->grab_focus();
+                    first->grab_focus();
                 }
                 return false;
             },
