@@ -23,8 +23,15 @@ constexpr std::uint32_t InvalidArgument = 0x80070057;
 // window first shows a cursor of its own (the hand over ">>"): it is made now, before the load.
 void loadCursorLibrary(Gdk::Display& display)
 {
+    // GTK 4.18 deprecates its X11 calls with nothing in their place.
     if (!GDK_IS_X11_DISPLAY(display.gobj())) return;
+#if GTK_CHECK_VERSION(4, 18, 0)
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+#endif
     Display* x = gdk_x11_display_get_xdisplay(display.gobj());
+#if GTK_CHECK_VERSION(4, 18, 0)
+    G_GNUC_END_IGNORE_DEPRECATIONS
+#endif
     XFreePixmap(x, XCreatePixmap(x, DefaultRootWindow(x), 1, 1, 1));
 }
 }  // namespace

@@ -253,18 +253,13 @@ sigc::connection WindowPlacement::centreWithFrame(Gtk::Window& window)
 
 void WindowPlacement::centreOver(Gtk::Window& window, Gtk::Window& parent)
 {
-    auto surface = window.get_surface();
-    auto parentSurface = parent.get_surface();
-    if (!surface || !parentSurface || !GDK_IS_X11_SURFACE(surface->gobj()) ||
-        !GDK_IS_X11_SURFACE(parentSurface->gobj()))
-        return;
-    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface->gobj()));
-    const Window xid = gdk_x11_surface_get_xid(surface->gobj());
-    const int scale = std::max(gdk_surface_get_scale_factor(surface->gobj()), 1);
+    X11Window x, over;
+    if (!x11Window(window, x) || !x11Window(parent, over)) return;
+    const Window xid = x.xid;
+    const int scale = x.scale;
     int parentX = 0, parentY = 0;
     Window child = 0;
-    XTranslateCoordinates(display, gdk_x11_surface_get_xid(parentSurface->gobj()), DefaultRootWindow(display), 0, 0,
-                          &parentX, &parentY, &child);
+    XTranslateCoordinates(x.display, over.xid, DefaultRootWindow(x.display), 0, 0, &parentX, &parentY, &child);
     int width = window.get_width(), height = window.get_height();
     if (width <= 0 || height <= 0) {
         int minimum = 0, natural = 0, ignored = 0;
@@ -273,18 +268,17 @@ void WindowPlacement::centreOver(Gtk::Window& window, Gtk::Window& parent)
         window.measure(Gtk::Orientation::VERTICAL, width, minimum, natural, ignored, ignored);
         height = natural;
     }
-    const auto origin =
-        WindowPlacementGeometry::centredOn({parentX / scale, parentY / scale, parent.get_width(), parent.get_height()},
-                                           width, height);
+    const auto origin = WindowPlacementGeometry::centredOn(
+        {parentX / scale, parentY / scale, parent.get_width(), parent.get_height()}, width, height);
     const int left = origin.left * scale, top = origin.top * scale;
     XSizeHints* hints = XAllocSizeHints();
     long supplied = 0;
-    XGetWMNormalHints(display, xid, hints, &supplied);
+    XGetWMNormalHints(x.display, xid, hints, &supplied);
     hints->flags |= PPosition | USPosition;
     hints->x = left;
     hints->y = top;
-    XSetWMNormalHints(display, xid, hints);
+    XSetWMNormalHints(x.display, xid, hints);
     XFree(hints);
-    XMoveWindow(display, xid, left, top);
-    XFlush(display);
+    XMoveWindow(x.display, xid, left, top);
+    XFlush(x.display);
 }
