@@ -10,6 +10,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "gui"))
 import harness  # noqa: E402
 
 harness.start_accessibility()  # before pyatspi first talks to the accessibility bus
+import gi  # noqa: E402
+gi.require_version("Gtk", "4.0")
+from gi.repository import Gtk  # noqa: E402
 import pyatspi  # noqa: E402
 
 EXECUTABLE = os.environ["BOOK_EXECUTABLE"]
@@ -132,9 +135,13 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertTrue(self.book.wait_until(
             lambda: self.book.grab().getpixel(self.book.scaled(harness.COVER_SAMPLE)) != harness.SLATE, 30))
         self.assertIsNone(self.node_named("Открыть книгу"))
-        commands = self.wait_for(lambda: PRINT_LINK in self.commands() and self.commands())
-        # ">>" went with the cover; the contact text stays, folded away with its panel.
-        self.assertEqual(sorted(commands), sorted(COVER[1:] + [PRINT_LINK]))
+        # ">>" went with the cover, and the contact text with its panel once it has folded away;
+        # GTK 4.8 (Debian 12) still lists an element its parent no longer shows.
+        contact = COVER[-1]
+        folded = (Gtk.get_major_version(), Gtk.get_minor_version()) < (4, 14)
+        expected = sorted(COVER[1:-1] + [PRINT_LINK] + ([contact] if folded else []))
+        commands = self.wait_for(lambda: sorted(self.commands()) == expected and self.commands(), 30)
+        self.assertEqual(sorted(commands), expected)
 
     def test_the_find_bar_and_the_menu_are_announced(self):
         self.activate(self.node_named("Открыть книгу"))
