@@ -5,12 +5,15 @@
 
 #include <glibmm/main.h>
 #include <glibmm/spawn.h>
+#include <gtkmm/application.h>
 #include <gtkmm/messagedialog.h>
 #include <gdk/x11/gdkx.h>
 
 void WindowFixture::SetUp()
 {
     form = std::make_unique<TForm1>(commands());
+    // As the program does: the window belongs to the application, which holds its accelerators.
+    std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default())->add_window(*form);
     form->set_visible(true);
     // The web view is made once the window has painted its first frame.
     ASSERT_TRUE(waitFor([&] { return form->get_mapped() && form->get_width() > 0 && form->browser().view(); }));
@@ -198,6 +201,11 @@ int WindowFixture::countInRow(int y, int x0, int x1, Colour colour)
 {
     const auto colours = row(y, x0, x1);
     return static_cast<int>(std::count(colours.begin(), colours.end(), colour));
+}
+
+unsigned WindowFixture::resRequestsSeen() const
+{
+    return form && form->browser().engine() ? form->browser().engine()->resRequestsSeen() : 0;
 }
 
 std::string WindowFixture::evaluate(const std::string& script) { return evaluateIn(form->browser().view(), script); }
