@@ -6,11 +6,12 @@
 namespace {
 [[noreturn]] void usage()
 {
-    std::cerr << "usage: bench-startup [--rounds N] [--book [LABEL=]PATH]... [--minibrowser PATH]\n"
-                 "                     [--floor PATH] [--floor-webkit PATH] [--floor-web-view PATH]\n"
-                 "                     [--page PATH] [--growth]\n"
-                 "                     [--settle-ms N] [--poll-ms N] [--json PATH] [--log PATH]\n"
-                 "                     [--snapshots DIR]\n";
+    std::cerr
+        << "usage: bench-startup [--rounds N] [--book [LABEL=]PATH]... [--minibrowser PATH]\n"
+           "                     [--floor PATH] [--floor-webkit PATH] [--floor-web-view PATH]\n"
+           "                     [--page PATH] [--growth]\n"
+           "                     [--settle-ms N] [--poll-ms N] [--json PATH] [--log PATH] [--clicks MS,MS,...|none]\n"
+           "                     [--snapshots DIR]\n";
     std::exit(2);
 }
 }  // namespace
@@ -30,8 +31,10 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
         } else if (arg == "--book") {
             const std::string v = value();
             const auto eq = v.find('=');
-            if (eq != std::string::npos) o.books.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-            else o.books.emplace_back(o.books.empty() ? "book" : "book" + std::to_string(o.books.size() + 1), v);
+            if (eq != std::string::npos)
+                o.books.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+            else
+                o.books.emplace_back(o.books.empty() ? "book" : "book" + std::to_string(o.books.size() + 1), v);
         } else if (arg == "--minibrowser") {
             o.miniBrowser = value();
         } else if (arg == "--floor") {
@@ -52,6 +55,16 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
             o.json = value();
         } else if (arg == "--log") {
             o.log = value();
+            o.loopLog = o.log + ".loop";
+        } else if (arg == "--clicks") {
+            // Comma-separated milliseconds after the first frame; "none" for no curve.
+            o.clickDelaysMs.clear();
+            const std::string list = value();
+            for (std::size_t at = 0; list != "none" && at < list.size();) {
+                const std::size_t end = std::min(list.find(',', at), list.size());
+                o.clickDelaysMs.push_back(std::stoi(list.substr(at, end - at)));
+                at = end + 1;
+            }
         } else if (arg == "--snapshots") {
             o.snapshots = value();
         } else {

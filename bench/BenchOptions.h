@@ -16,6 +16,11 @@ struct BenchOptions {
     std::string floorWebKitWindow = BENCH_FLOOR_WEBKIT;  // cairo, linked with WebKit
     std::string floorWebView = BENCH_FLOOR_WEB_VIEW;     // cairo, a web view showing the page
     std::string page = BENCH_PAGE;
+    std::string loopProbe = BENCH_LOOP_PROBE;
+    std::string loopLog = "bench-loop.log";  // the probe's, for the book launched last
+    // The moments after the cover's first frame at which ">>" is clicked for the click-delay
+    // curve; empty: no curve.
+    std::vector<int> clickDelaysMs = {0, 30, 60, 100, 200, 400};
     std::string json = "bench-startup.json";
     std::string log = "bench-startup.log";
     std::string snapshots;  // a folder for what the screen showed at each moment of round 1

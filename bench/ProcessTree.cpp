@@ -85,7 +85,8 @@ void ProcessTree::adoptOrphans()
     if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) throw std::runtime_error("cannot become a subreaper");
 }
 
-ProcessTree::ProcessTree(const std::vector<std::string>& argv, const std::string& logPath)
+ProcessTree::ProcessTree(const std::vector<std::string>& argv, const std::string& logPath,
+                         const std::vector<std::string>& environment)
 {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -99,6 +100,7 @@ ProcessTree::ProcessTree(const std::vector<std::string>& argv, const std::string
             dup2(log, STDOUT_FILENO);
             dup2(log, STDERR_FILENO);
         }
+        for (const auto& variable : environment) putenv(const_cast<char*>(variable.c_str()));
         execv(args[0], args.data());
         _exit(127);
     }
@@ -130,6 +132,7 @@ ProcessTree::Memory ProcessTree::memory() const
         auto rollup = fieldsKiB("/proc/" + std::to_string(p) + "/smaps_rollup");
         memory.ussKiB += rollup["Private_Clean"] + rollup["Private_Dirty"];
         memory.pssKiB += rollup["Pss"];
+        memory.pssAnonKiB += rollup["Pss_Anon"];
         memory.rssKiB += rollup["Rss"];
         memory.processes.push_back(processName(p));
     }

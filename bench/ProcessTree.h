@@ -17,7 +17,9 @@ public:
     static void adoptOrphans();
 
     // Starts argv with its output appended to logPath; `launched` is read just before fork.
-    ProcessTree(const std::vector<std::string>& argv, const std::string& logPath);
+    // `environment` is added to the benchmark's own (NAME=value).
+    ProcessTree(const std::vector<std::string>& argv, const std::string& logPath,
+                const std::vector<std::string>& environment = {});
     ~ProcessTree();
     ProcessTree(const ProcessTree&) = delete;
     ProcessTree& operator=(const ProcessTree&) = delete;
@@ -29,9 +31,10 @@ public:
     // Summed over the tree. USS and RSS are steady from run to run; PSS moves with how many
     // other processes (other WebKit programs on the machine) share the same library pages.
     struct Memory {
-        long ussKiB = 0;  // pages no other process maps: Private_Clean + Private_Dirty (smaps_rollup)
-        long pssKiB = 0;  // Pss (smaps_rollup)
-        long rssKiB = 0;  // Rss (smaps_rollup)
+        long ussKiB = 0;      // pages no other process maps: Private_Clean + Private_Dirty (smaps_rollup)
+        long pssKiB = 0;      // Pss (smaps_rollup)
+        long rssKiB = 0;      // Rss (smaps_rollup)
+        long pssAnonKiB = 0;  // Pss_Anon (smaps_rollup): private memory, whatever else maps the libraries
         std::vector<std::string> processes;
     };
     Memory memory() const;

@@ -1,5 +1,6 @@
 #include "StartupRounds.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -24,8 +25,8 @@ constexpr Rgb White = rgb(L::White);
 constexpr int CoverLeft = L::enter.left, CoverTop = L::enter.top, CoverWidth = L::enter.width;
 constexpr Rect CoverSample{CoverLeft + 20, CoverTop + 20, 8, 8};
 constexpr Rect HeaderSample{20, 24, 8, 8};
-constexpr Rect EntryLabel = rect(L::Label11);                 // ">>"
-constexpr Rect BookTop{CoverLeft, CoverTop, CoverWidth, 314};  // the page's first lines
+constexpr Rect EntryLabel = rect(L::Label11);                                 // ">>"
+constexpr Rect BookTop{CoverLeft, CoverTop, CoverWidth, 314};                 // the page's first lines
 constexpr int SidePanelLeft = L::Panel6.left, SidePanelRow = CoverTop + 150;  // a row of Panel6 above its text
 
 // A page counts as painted once the top of its area is mostly light (the page, not the black
@@ -58,8 +59,7 @@ Rect offset(const Rect& r, const Rect& window) { return {window.x + r.x, window.
 
 StartupRounds::StartupRounds(const BenchOptions& options, ScreenProbe& screen, BenchReport& report, pid_t xserver)
     : o_(options), screen_(screen), report_(report), keep_{xserver}
-{
-}
+{}
 
 void StartupRounds::book(const std::string& label, const std::string& path)
 {
@@ -71,8 +71,9 @@ void StartupRounds::book(const std::string& label, const std::string& path)
     const auto size = std::filesystem::file_size(path, sizeUnknown);
     if (!sizeUnknown) report_.figure(label, "executable size", "MiB").add(size / 1048576.0);
 
+    auto& stall = report_.figure(label, "longest main-loop stall, cover -> book painted", "ms");
     screen_.discardEvents();
-    ProcessTree tree({path}, o_.log);
+    ProcessTree tree({path}, o_.log, probeEnvironment());
     std::optional<ScreenProbe::Window> window;
     // The cover's first frame: the cover, the header and the ">>" on it are all drawn.
     const auto cover = waitUntil(tree, tree.launched(), [&] {
@@ -88,6 +89,7 @@ void StartupRounds::book(const std::string& label, const std::string& path)
         return;
     }
     firstFrame.add(*cover);
+    const auto coverAt = tree.launched() + std::chrono::microseconds(static_cast<long>(*cover * 1000));
     snap(label, "cover", window->rect);
 
     // The reader takes a moment before entering the book. The pointer comes to ">>" just
@@ -118,9 +120,78 @@ void StartupRounds::book(const std::string& label, const std::string& path)
     });
     paintedAt ? painted.add(*paintedAt) : painted.miss();
     foldedAt ? folded.add(*foldedAt) : folded.miss();
+    if (paintedAt)
+        stall.add(longestStall(coverAt, click + std::chrono::microseconds(static_cast<long>(*paintedAt * 1000))));
+    else
+        stall.miss();
 
     recordMemory(label, tree, memory);
     tree.end(keep_);
+}
+
+void StartupRounds::earlyClick(const std::string& label, const std::string& path, int delayMs)
+{
+    const std::string at = " at " + std::to_string(delayMs) + " ms";
+    auto& gone = report_.figure(label, "click" + at + " -> cover gone", "ms");
+    auto& painted = report_.figure(label, "click" + at + " -> book painted", "ms");
+    auto& launchToPainted = report_.figure(label, "launch -> book painted, click" + at, "ms");
+    auto& stall = report_.figure(label, "longest main-loop stall, cover -> book painted, click" + at, "ms");
+    screen_.discardEvents();
+    ProcessTree tree({path}, o_.log, probeEnvironment());
+    std::optional<ScreenProbe::Window> window;
+    const auto cover = waitUntil(tree, tree.launched(), [&] {
+        if (!window) window = screen_.takeMappedWindow();
+        return window && screen_.grab(offset(CoverSample, window->rect)).count(Slate) == 64 &&
+               screen_.grab(offset(EntryLabel, window->rect)).count(White) >= 20;
+    });
+    if (!cover) {
+        gone.miss(), painted.miss(), launchToPainted.miss(), stall.miss();
+        tree.end(keep_);
+        return;
+    }
+    const auto coverAt = tree.launched() + std::chrono::microseconds(static_cast<long>(*cover * 1000));
+    const Rect& w = window->rect;
+    screen_.movePointer(w.x + EntryLabel.x + EntryLabel.width / 2, w.y + EntryLabel.y + EntryLabel.height / 2);
+    std::this_thread::sleep_until(coverAt + std::chrono::milliseconds(delayMs));
+    screen_.pressButton(1);
+    const auto click = Clock::now();
+    screen_.releaseButton(1);
+    std::optional<double> goneAt, paintedAt;
+    waitUntil(tree, click, [&] {
+        const double now = msSince(click, Clock::now());
+        if (!goneAt && screen_.grab(offset(CoverSample, w)).count(Slate) < 64) goneAt = now;
+        if (goneAt && !paintedAt && textOnPage(screen_.grab(offset(BookTop, w)))) paintedAt = now;
+        return goneAt && paintedAt;
+    });
+    goneAt ? gone.add(*goneAt) : gone.miss();
+    if (paintedAt) {
+        painted.add(*paintedAt);
+        launchToPainted.add(msSince(tree.launched(), click) + *paintedAt);
+        stall.add(longestStall(coverAt, click + std::chrono::microseconds(static_cast<long>(*paintedAt * 1000))));
+    } else {
+        painted.miss(), launchToPainted.miss(), stall.miss();
+    }
+    tree.end(keep_);
+}
+
+std::vector<std::string> StartupRounds::probeEnvironment() const
+{
+    std::filesystem::remove(o_.loopLog);
+    return {"LD_PRELOAD=" + o_.loopProbe, "BENCH_LOOP_LOG=" + o_.loopLog};
+}
+
+double StartupRounds::longestStall(Clock::time_point from, Clock::time_point to) const
+{
+    // Lines of "end length", in nanoseconds of the monotonic clock, which steady_clock reads.
+    std::ifstream log(o_.loopLog);
+    long long end = 0, length = 0;
+    double longest = 0;
+    const auto ns = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    };
+    while (log >> end >> length)
+        if (end >= ns(from) && end - length <= ns(to)) longest = std::max(longest, length / 1e6);
+    return longest;
 }
 
 void StartupRounds::miniBrowser()
@@ -289,7 +360,7 @@ void StartupRounds::snap(const std::string& subject, const std::string& moment, 
 StartupRounds::MemoryFigures StartupRounds::memoryFigures(const std::string& subject, const std::string& when)
 {
     return {report_.figure(subject, "USS, " + when, "MiB"), report_.figure(subject, "PSS, " + when, "MiB"),
-            report_.figure(subject, "RSS, " + when, "MiB")};
+            report_.figure(subject, "RSS, " + when, "MiB"), report_.figure(subject, "Pss_Anon, " + when, "MiB")};
 }
 
 void StartupRounds::recordMemory(const std::string& label, ProcessTree& tree, const MemoryFigures& figures)
@@ -300,10 +371,11 @@ void StartupRounds::recordMemory(const std::string& label, ProcessTree& tree, co
     figures.uss.add(memory.ussKiB / 1024.0);
     figures.pss.add(memory.pssKiB / 1024.0);
     figures.rss.add(memory.rssKiB / 1024.0);
+    figures.pssAnon.add(memory.pssAnonKiB / 1024.0);
     processes_[label] = memory.processes;
 }
 
 void StartupRounds::missMemory(const MemoryFigures& figures)
 {
-    figures.uss.miss(), figures.pss.miss(), figures.rss.miss();
+    figures.uss.miss(), figures.pss.miss(), figures.rss.miss(), figures.pssAnon.miss();
 }

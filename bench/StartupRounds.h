@@ -22,6 +22,9 @@ public:
     StartupRounds(const BenchOptions& options, ScreenProbe& screen, BenchReport& report, pid_t xserver);
 
     void book(const std::string& label, const std::string& path);
+    // The reader clicks ">>" `delayMs` after the cover's first frame: click to cover gone and
+    // to book painted, launch to book painted, the longest main-loop stall.
+    void earlyClick(const std::string& label, const std::string& path, int delayMs);
     void miniBrowser();
     void miniBrowserWarm(const std::string& label, const std::string& page);
     void floorWindow(const std::string& label, const std::string& path);
@@ -47,8 +50,12 @@ private:
     std::optional<double> waitUntil(ProcessTree& tree, Clock::time_point from, const std::function<bool()>& done);
     void snap(const std::string& subject, const std::string& moment, const Rect& area);
     struct MemoryFigures {
-        Samples &uss, &pss, &rss;
+        Samples &uss, &pss, &rss, &pssAnon;
     };
+    // The book started with the loop probe preloaded, which writes to `loopLog`.
+    std::vector<std::string> probeEnvironment() const;
+    // The longest stretch of the book's main loop without a return that overlaps [from, to], in ms.
+    double longestStall(Clock::time_point from, Clock::time_point to) const;
     MemoryFigures memoryFigures(const std::string& subject, const std::string& when);
     void recordMemory(const std::string& label, ProcessTree& tree, const MemoryFigures& figures);
     void missMemory(const MemoryFigures& figures);

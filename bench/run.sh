@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-targets="book bench-floor bench-floor-webkit bench-floor-web-view bench-startup"
+targets="book bench-floor bench-floor-webkit bench-floor-web-view bench-loop-probe bench-startup"
 name=bench-startup
 for arg in "$@"; do
     if [ "$arg" = --growth ]; then

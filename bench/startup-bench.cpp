@@ -1,8 +1,8 @@
 // Start-up, entry into the book and memory of the real executable, measured from outside on
 // the benchmark's own X server, side by side with WebKitGTK's MiniBrowser showing the same
 // page (launched with it, and warm) and with three floors: a bare gtkmm window drawn with cairo,
-// without WebKit, with WebKit linked, and with a web view showing the page. With --growth: the book 1, 10 and 100 times its size, each
-// beside MiniBrowser warm on the same page. See README.md.
+// without WebKit, with WebKit linked, and with a web view showing the page. With --growth: the book 1, 10 and 100 times
+// its size, each beside MiniBrowser warm on the same page. See README.md.
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -30,18 +30,33 @@ std::string joined(const std::vector<std::string>& names)
 const std::string Floor = "floor", FloorWebKit = "floor + WebKit", FloorWebView = "floor + web view",
                   MiniBrowserWarm = "MiniBrowser warm";
 
-void addTargets(BenchReport& report, const std::string& book)
+void addTargets(BenchReport& report, const std::string& book, const std::vector<int>& clickDelaysMs)
 {
     report.ratioTarget(book + ": cover first frame / floor first frame", {book, "launch -> cover first frame"},
-                       {Floor, "launch -> first frame"}, 1.2);
+                       {Floor, "launch -> first frame"}, 1.0);
     report.ratioTarget(book + ": >> to painted / MiniBrowser warm Enter to painted", {book, "click >> -> book painted"},
-                       {MiniBrowserWarm, "Enter -> page painted"}, 0.4);
+                       {MiniBrowserWarm, "Enter -> page painted"}, 0.35);
+    report.limitTarget(book + ": longest main-loop stall, cover to painted (ms)",
+                       {book, "longest main-loop stall, cover -> book painted"}, 50);
+    for (const int delay : clickDelaysMs) {
+        const std::string at = " at " + std::to_string(delay) + " ms";
+        report.limitTarget(book + ": click" + at + " to cover gone (ms)", {book, "click" + at + " -> cover gone"}, 33);
+        report.limitTarget(book + ": longest main-loop stall, click" + at + " (ms)",
+                           {book, "longest main-loop stall, cover -> book painted, click" + at}, 50);
+    }
+    if (!clickDelaysMs.empty()) {
+        const std::string first = "launch -> book painted, click at " + std::to_string(clickDelaysMs.front()) + " ms";
+        report.ratioTarget(book + ": " + first + " / MiniBrowser launch to painted", {book, first},
+                           {"MiniBrowser", "launch -> page painted"}, 0.5);
+    }
     report.limitTarget(book + ": >> to panel folded (ms)", {book, "click >> -> panel folded"}, 33);
     report.ratioTarget(book + ": USS / MiniBrowser USS", {book, "USS, book on show"},
                        {"MiniBrowser", "USS, page on show"}, 0.3);
     // The least any program showing the page with WebKitGTK holds, to read the USS target by.
-    report.ratio(book + ": USS / floor + web view USS", {book, "USS, book on show"},
-                 {FloorWebView, "USS, page on show"});
+    report.ratioTarget(book + ": USS / floor + web view USS", {book, "USS, book on show"},
+                       {FloorWebView, "USS, page on show"}, 1.05);
+    report.ratio(book + ": Pss_Anon / floor + web view Pss_Anon", {book, "Pss_Anon, book on show"},
+                 {FloorWebView, "Pss_Anon, page on show"});
 }
 
 void addGrowthTargets(BenchReport& report, const std::vector<BenchOptions::GrownBook>& books)
@@ -59,8 +74,7 @@ int main(int argc, char** argv)
 {
     const BenchOptions o = BenchOptions::parse(argc, argv);
     const auto grown = o.grownBooks();
-    std::vector<std::string> pages{o.page},
-        programs{o.miniBrowser, o.floorWindow, o.floorWebKitWindow, o.floorWebView};
+    std::vector<std::string> pages{o.page}, programs{o.miniBrowser, o.floorWindow, o.floorWebKitWindow, o.floorWebView};
     for (const auto& [label, path] : o.books) programs.push_back(path);
     if (o.growth) {
         pages.clear();
@@ -75,8 +89,8 @@ int main(int argc, char** argv)
     }
     for (const auto& program : programs) {
         if (access(program.c_str(), X_OK) != 0) {
-            std::cerr << "bench-startup: cannot run " << program << (o.growth ? " (bench/run.sh --growth builds it)" : "")
-                      << "\n";
+            std::cerr << "bench-startup: cannot run " << program
+                      << (o.growth ? " (bench/run.sh --growth builds it)" : "") << "\n";
             return 2;
         }
     }
@@ -98,7 +112,8 @@ int main(int argc, char** argv)
     if (o.growth) {
         for (const auto& book : grown) {
             report.note(book.label, book.executable);
-            report.note(MiniBrowserWarm + ", " + book.label, o.miniBrowser + " --private about:blank, then file://" + book.page);
+            report.note(MiniBrowserWarm + ", " + book.label,
+                        o.miniBrowser + " --private about:blank, then file://" + book.page);
             subjects.push_back([&] { rounds.book(book.label, book.executable); });
             subjects.push_back([&] { rounds.miniBrowserWarm(MiniBrowserWarm + ", " + book.label, book.page); });
         }
@@ -109,7 +124,11 @@ int main(int argc, char** argv)
         report.note(Floor, o.floorWindow);
         report.note(FloorWebKit, o.floorWebKitWindow);
         report.note(FloorWebView, o.floorWebView + " " + o.page);
-        for (const auto& [label, path] : o.books) subjects.push_back([&] { rounds.book(label, path); });
+        for (const auto& [label, path] : o.books) {
+            subjects.push_back([&] { rounds.book(label, path); });
+            for (const int delay : o.clickDelaysMs)
+                subjects.push_back([&, delay] { rounds.earlyClick(label, path, delay); });
+        }
         subjects.push_back([&] { rounds.miniBrowser(); });
         subjects.push_back([&] { rounds.miniBrowserWarm(MiniBrowserWarm, o.page); });
         subjects.push_back([&] { rounds.floorWindow(Floor, o.floorWindow); });
@@ -128,9 +147,10 @@ int main(int argc, char** argv)
     std::cerr << "\n";
 
     for (const auto& [label, names] : rounds.processes()) report.note(label + " processes", joined(names));
-    if (o.growth) addGrowthTargets(report, grown);
+    if (o.growth)
+        addGrowthTargets(report, grown);
     else
-        for (const auto& [label, path] : o.books) addTargets(report, label);
+        for (const auto& [label, path] : o.books) addTargets(report, label, o.clickDelaysMs);
     report.printTable(std::cout);
     std::ofstream json(o.json, std::ios::trunc);
     report.writeJson(json);

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include <sigc++/connection.h>
-#include "platform/WebKitLibrary.h"
+#include <webkit/webkit.h>
 
 #include "platform/SignalConnection.h"
 

@@ -6,8 +6,6 @@
 #include <glibmm/main.h>
 
 #include "platform/ErrorPage.h"
-#include "platform/ExternalBrowser.h"
-#include "platform/Mailer.h"
 #include "platform/MainLoopFailure.h"
 
 namespace {
@@ -32,7 +30,11 @@ void showPage(WebKitWebView* view, const std::string& html, const char* address)
 }  // namespace
 
 PageGuard::PageGuard(WebKitWebView* view, NavigationPolicy::View kind, OpenSeparate openSeparate)
-    : view_(view), kind_(kind), openSeparate_(std::move(openSeparate)), input_(view, [this] { reload(); }), dialogs_(view, input_)
+    : view_(view),
+      kind_(kind),
+      openSeparate_(std::move(openSeparate)),
+      input_(view, [this] { reload(); }),
+      dialogs_(view, input_)
 {
     const std::pair<const char*, GCallback> handlers[] = {
         {"decide-policy", G_CALLBACK(decidePolicy)},
@@ -106,6 +108,14 @@ void PageGuard::newWindow(WebKitPolicyDecision* decision, WebKitNavigationAction
     openOutside(where, address);
 }
 
+namespace {
+DesktopHandOff handOff{[](const std::string&) {}, [](const std::string&) {}, [](unsigned) {}};
+}
+
+void PageGuard::handOffTo(const DesktopHandOff& desktop) { handOff = desktop; }
+
+const DesktopHandOff& PageGuard::desktop() { return handOff; }
+
 void PageGuard::openOutside(NavigationPolicy::NewWindow where, const char* address)
 {
     if (where != NavigationPolicy::NewWindow::DefaultBrowser && where != NavigationPolicy::NewWindow::MailHandler)
@@ -113,9 +123,9 @@ void PageGuard::openOutside(NavigationPolicy::NewWindow where, const char* addre
     if (!input_.takeWindow()) return;
     try {
         if (where == NavigationPolicy::NewWindow::DefaultBrowser)
-            ExternalBrowser::open(address);
+            handOff.openInBrowser(address);
         else
-            Mailer::openLink(address);
+            handOff.openMailLink(address);
     } catch (...) {
         MainLoopFailure::report(std::current_exception());
     }

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/WebKitLibrary.h"
+#include <webkit/webkit.h>
 
 #include "platform/NavigationPolicy.h"
 #include "platform/PageDialogs.h"
 #include "platform/SignalConnection.h"
 #include "platform/ViewInput.h"
+#include "platform/WebEngine.h"
 
 // What one web view of the program does on its own behalf: where navigations may go, what a
 // request for a new window opens, the page's dialogs, our error pages in place of WebKit's,
@@ -27,6 +28,9 @@ public:
 
     // The program writes no files: every download in the session is cancelled as it starts.
     static void refuseDownloads(WebKitNetworkSession* session);
+    // Where every view's outside links and mail links go from now on.
+    static void handOffTo(const DesktopHandOff& desktop);
+    static const DesktopHandOff& desktop();
 
     // The page's dialogs: dismissed before the program loads another page.
     PageDialogs& dialogs() { return dialogs_; }

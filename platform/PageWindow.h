@@ -2,7 +2,7 @@
 #include <memory>
 
 #include <gtkmm/window.h>
-#include "platform/WebKitLibrary.h"
+#include <webkit/webkit.h>
 
 #include "platform/GObjectHolder.h"
 #include "platform/PageGuard.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/WebKitLibrary.h"
+#include <webkit/webkit.h>
 
 // Serves the executable's own HTML documents to WebKit under res: addresses.
 class ResScheme {

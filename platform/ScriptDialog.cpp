@@ -17,6 +17,7 @@ ScriptDialog::ScriptDialog(WebKitScriptDialog* dialog, Gtk::Window* parent, std:
 {
     const auto type = webkit_script_dialog_get_dialog_type(dialog_);
     set_title(Glib::get_application_name());
+    set_name(WidgetName);
     set_resizable(false);
     set_modal(true);
     if (parent) set_transient_for(*parent);

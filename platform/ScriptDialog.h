@@ -7,7 +7,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
-#include "platform/WebKitLibrary.h"
+#include <webkit/webkit.h>
 
 // The window in which one of the book's own documents asks the reader something (alert,
 // confirm, prompt): modal over the book's window and centred on it, whatever the browser area
@@ -15,6 +15,9 @@
 // program loading another page) is a cancel.
 class ScriptDialog : public Gtk::Window {
 public:
+    // The widget name it goes by, for those outside the WebKit module, where its class is.
+    static constexpr const char* WidgetName = "BookScriptDialog";
+
     // Holds `dialog` until it is answered. `answered` is called once the page has its answer.
     ScriptDialog(WebKitScriptDialog* dialog, Gtk::Window* parent, std::function<void()> answered);
     // Unanswered, the page is told "cancelled".

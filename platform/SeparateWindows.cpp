@@ -5,7 +5,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 
-#include "platform/AddressNotice.h"
+#include "platform/PageGuard.h"
 #include "platform/PageWindow.h"
 
 namespace {
@@ -30,7 +30,7 @@ SeparateWindows::~SeparateWindows() = default;
 WebKitWebView* SeparateWindows::open(WebKitWebView* initiator)
 {
     if (windows_.size() >= MaximumWindows || !descriptorsLeft(DescriptorsPerWindow, DescriptorsKept)) {
-        AddressNotice::showWindowLimit(static_cast<unsigned>(windows_.size()));
+        PageGuard::desktop().windowLimit(static_cast<unsigned>(windows_.size()));
         return nullptr;
     }
     PageWindow* window =

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include <sigc++/trackable.h>
-#include "platform/WebKitLibrary.h"
+#include <webkit/webkit.h>
 
 class PageWindow;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/WebKitLibrary.h"
+#include <webkit/webkit.h>
 
 #include "platform/GestureAllowance.h"
 

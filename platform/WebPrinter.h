@@ -6,7 +6,7 @@
 #include <string>
 
 #include <sigc++/connection.h>
-#include "platform/WebKitLibrary.h"
+#include <webkit/webkit.h>
 
 #include "platform/GObjectHolder.h"
 

@@ -229,11 +229,23 @@ class ExecutableTest(unittest.TestCase):
         self.assertNotIn("readPIDFromPeer", said)
 
     def test_without_webkit_the_cover_shows_and_each_command_says_why_it_cannot_open(self):
-        # WebKit is loaded once the cover is on screen; here the library found is not one.
+        # WebKit is loaded once the cover is on screen; here the library found is not one, or is
+        # a library without WebKit's functions: either stops the load, with the loader's reason.
         folder = tempfile.mkdtemp(prefix="book-no-webkit-")
         self.addCleanup(shutil.rmtree, folder)
-        with open(os.path.join(folder, "libwebkitgtk-6.0.so.4"), "w") as broken:
+        not_a_library = os.path.join(folder, "text", "libwebkitgtk-6.0.so.4")
+        os.makedirs(os.path.dirname(not_a_library))
+        with open(not_a_library, "w") as broken:
             broken.write("not a library\n")
+        empty_library = os.path.join(folder, "empty", "libwebkitgtk-6.0.so.4")
+        os.makedirs(os.path.dirname(empty_library))
+        subprocess.run(["cc", "-shared", "-fPIC", "-Wl,-soname,libwebkitgtk-6.0.so.4", "-x", "c", "/dev/null",
+                        "-o", empty_library], check=True)
+        for library, reason in ((not_a_library, "libwebkitgtk-6.0.so.4"), (empty_library, "undefined symbol: webkit_")):
+            with self.subTest(reason=reason):
+                self.expect_the_cover_and_the_reason(os.path.dirname(library), reason)
+
+    def expect_the_cover_and_the_reason(self, folder, reason):
         book = harness.Book(EXECUTABLE, env={"LD_LIBRARY_PATH": folder})
         self.addCleanup(book.close)
 
@@ -252,7 +264,7 @@ class ExecutableTest(unittest.TestCase):
         self.assertIsNone(book.process.poll())
         said = book.standard_error()
         self.assertIn("WebKit cannot be loaded: ", said)
-        self.assertIn("libwebkitgtk-6.0.so.4", said)
+        self.assertIn(reason, said)
         self.assertNotIn("CRITICAL", said)
 
     def test_without_a_display_it_says_so_and_exits_with_1(self):
@@ -301,6 +313,18 @@ def session_bus(test, folder, uid=None):
 
 def private_homes(folder):
     return sorted(name for name in os.listdir(folder) if name.startswith(PRIVATE_HOME))
+
+
+def home_of(pid):
+    """The private home a running book holds open (it keeps a lock on it)."""
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if os.path.basename(target).startswith(PRIVATE_HOME):
+            return target
+    return None
 
 
 def folder_of(test, mode, uid=0, parent=None):
@@ -449,16 +473,16 @@ class PrivateHomeTest(unittest.TestCase):
                 if runtime_owner is not None:
                     env["XDG_RUNTIME_DIR"] = folder_of(self, 0o700, runtime_owner, folder)
                 where = {"runtime": env.get("XDG_RUNTIME_DIR"), "temporary": env["TMPDIR"], "/tmp": "/tmp"}[expected]
-                before = private_homes(where)
                 book = RunAs(self, executable, NOBODY, env)
-                # /tmp is shared with whatever else runs as root meanwhile: nobody's homes are this book's.
-                made = [name for name in private_homes(where) if name not in before
-                        and os.stat(os.path.join(where, name)).st_uid == NOBODY]
-                self.assertEqual(len(made), 1, private_homes(where))
+                # Other books may make homes in /tmp at the same time: the book's is the one it holds open.
+                home = home_of(book.process.pid)
+                self.assertIsNotNone(home, "the book made no home of its own")
+                self.assertEqual(os.path.dirname(home), where)
+                self.assertEqual(os.stat(home).st_uid, NOBODY)
                 for other in {env.get("XDG_RUNTIME_DIR"), env["TMPDIR"]} - {None, where}:
                     self.assertEqual(private_homes(other), [])
                 book.close()
-                self.assertNotIn(made[0], private_homes(where))
+                self.assertFalse(os.path.lexists(home))
 
 
 if __name__ == "__main__":

@@ -7,11 +7,10 @@
 
 #include "BuildSettings.h"
 #include "WebTestEnvironment.h"
-#include "platform/ResScheme.h"
 
-void ExtraDocuments::add(const std::map<std::string, std::string>& documents)
+void ExtraDocuments::add(const WebBrowser& browser, const std::map<std::string, std::string>& documents)
 {
-    if (ResScheme::requestsSeen() != 0)
+    if (browser.engine() && browser.engine()->resRequestsSeen() != 0)
         throw std::logic_error("documents added after the res: handler has read its catalogue");
     const std::string folder = WebTestEnvironment::folder() + "/extra-documents";
     g_mkdir_with_parents(folder.c_str(), 0700);

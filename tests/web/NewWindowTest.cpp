@@ -9,7 +9,6 @@
 #include "platform/AddressNotice.h"
 #include "platform/PageWindow.h"
 #include "platform/ResAddress.h"
-#include "platform/ResScheme.h"
 #include "platform/SeparateWindows.h"
 
 #include <dirent.h>
@@ -22,7 +21,7 @@ using Launches = std::vector<std::string>;
 
 class NewWindowTest : public WebPageFixture {
 protected:
-    std::vector<PageWindow*> separate() { return form->browser().separateWindows().windows(); }
+    std::vector<PageWindow*> separate() { return form->browser().separateWindows(); }
 
     void enterTheBook()
     {
@@ -135,7 +134,7 @@ TEST_F(NewWindowTest, RequestsWithoutAGestureOrForOtherSchemesOpenNothing)
 {
     const std::string page = std::string(Site) + "/test/new-windows";
     const std::string res = ResAddress::forRunningExecutable("p0");
-    const unsigned resBefore = ResScheme::requestsSeen();
+    const unsigned resBefore = resRequestsSeen();
     openServedPage(page, fill(R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>start</title></head>
 <body>
 <p><a id="js" target="_blank" href="javascript:document.title='script ran'">javascript</a></p>
@@ -173,7 +172,7 @@ setTimeout(function () {
 
     EXPECT_TRUE(separate().empty());
     EXPECT_TRUE(WebTestEnvironment::mailLaunches().empty());
-    EXPECT_EQ(ResScheme::requestsSeen(), resBefore);
+    EXPECT_EQ(resRequestsSeen(), resBefore);
     EXPECT_EQ(pageUrl(), page);
     EXPECT_EQ(evaluate("document.title"), "scripted");  // the page lives and ran no javascript: link
     for (const auto& request : web().requests()) EXPECT_EQ(request.url, page) << request.method;

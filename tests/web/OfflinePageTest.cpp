@@ -118,7 +118,7 @@ protected:
     static constexpr const char* Reply = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Подписка оформлена</title>"
                                          "</head><body><p>Спасибо!</p></body></html>";
 
-    std::vector<PageWindow*> separate() { return form->browser().separateWindows().windows(); }
+    std::vector<PageWindow*> separate() { return form->browser().separateWindows(); }
 
     static bool showing(WebKitWebView* view, const std::string& title)
     {

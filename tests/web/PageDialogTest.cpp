@@ -52,7 +52,13 @@ protected:
         return found;
     }
     std::vector<GtkWindow*> otherWindows() { return otherWindows(form->gobj()); }
-    static ScriptDialog* bookDialog(GtkWindow* window) { return dynamic_cast<ScriptDialog*>(Glib::wrap(window)); }
+    // Its class is the WebKit module's own, so it is known by its name.
+    static ScriptDialog* bookDialog(GtkWindow* window)
+    {
+        const char* name = gtk_widget_get_name(GTK_WIDGET(window));
+        return name && std::string(name) == ScriptDialog::WidgetName ? static_cast<ScriptDialog*>(Glib::wrap(window))
+                                                                     : nullptr;
+    }
     ScriptDialog* openBookDialog()
     {
         for (GtkWindow* window : otherWindows())
@@ -151,6 +157,7 @@ TEST_F(PageDialogTest, APagesPrintRequestsShowOneDialogForEachGestureOfTheReader
 TEST_F(PageDialogTest, TheBooksOwnDialogsComeCentredOverTheWindowAndNeverHoldALoad)
 {
     ExtraDocuments::add(
+        form->browser(),
         {{"DIALOGS", R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>dialogs</title></head>
 <body><p><button id="ask" onclick="document.title = 'answer ' + prompt('Ваше имя?', 'Читатель')">ask</button></p>
 <script>setTimeout(function () { alert('Глава первая'); document.title = 'alerted'; }, 300);</script>

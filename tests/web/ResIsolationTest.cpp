@@ -10,7 +10,6 @@
 #include "platform/ExecutablePath.h"
 #include "platform/PageWindow.h"
 #include "platform/ResAddress.h"
-#include "platform/ResScheme.h"
 
 namespace {
 // The text as a JavaScript string literal.
@@ -94,7 +93,7 @@ protected:
 
 TEST_F(ResIsolationTest, NothingAWebPageTriesReachesTheResHandler)
 {
-    const unsigned before = ResScheme::requestsSeen();
+    const unsigned before = resRequestsSeen();
 
     // Subresources, a frame and a redirected frame, fetch and XHR, all at once.
     const std::string attempts = std::string(Site) + "/test/res-attempts";
@@ -126,7 +125,7 @@ Promise.all(tries).then(r => { document.title = r.join(', '); });
     ASSERT_TRUE(waitFor([&] { return evaluate("document.title") != "trying"; }));
     EXPECT_EQ(evaluate("document.title"), "fetch refused, redirect refused, xhr refused");
     pump(500);
-    EXPECT_EQ(ResScheme::requestsSeen(), before);
+    EXPECT_EQ(resRequestsSeen(), before);
 
     // A new window and a top navigation, each with the reader's click.
     clickInPage("#open");
@@ -134,8 +133,8 @@ Promise.all(tries).then(r => { document.title = r.join(', '); });
     clickInPage("#go");
     pump(1000);
     EXPECT_EQ(pageUrl(), attempts);
-    EXPECT_EQ(ResScheme::requestsSeen(), before);
-    EXPECT_TRUE(form->browser().separateWindows().windows().empty());
+    EXPECT_EQ(resRequestsSeen(), before);
+    EXPECT_TRUE(form->browser().separateWindows().empty());
 
     // A script setting the location.
     evaluate("location.href = '" + res + "'; 1");
@@ -153,7 +152,7 @@ Promise.all(tries).then(r => { document.title = r.join(', '); });
     form->OpenInReadingView(redirect);
     ASSERT_TRUE(waitFor([&] { return redirects() > redirectsBefore; }));
     pump(1500);
-    EXPECT_EQ(ResScheme::requestsSeen(), before);
+    EXPECT_EQ(resRequestsSeen(), before);
     EXPECT_TRUE(WebTestEnvironment::browserLaunches().empty());
     // WebKit cancels that load; a cancelled load is no failure to show.
     EXPECT_EQ(pageText().find("Страница не открылась"), std::string::npos) << pageText();
@@ -163,7 +162,7 @@ Promise.all(tries).then(r => { document.title = r.join(', '); });
     click("Label11");
     ASSERT_TRUE(waitForPage("/p0"));
     EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
-    EXPECT_GT(ResScheme::requestsSeen(), before);
+    EXPECT_GT(resRequestsSeen(), before);
 }
 
 // A synchronous request goes past WebKit's own checks straight to the handler; it must get the
@@ -198,7 +197,7 @@ TEST_F(ResSynchronousRequestTest, FromAWebPageInTheBooksViewOrASeparateWindowGet
     expectNothingServed(form->browser().view(), "book's view");
 
     clickInPage("#send");
-    const auto windows = [&] { return form->browser().separateWindows().windows(); };
+    const auto windows = [&] { return form->browser().separateWindows(); };
     ASSERT_TRUE(waitFor([&] {
         return windows().size() == 1 && windows()[0]->get_title() == "reply" && !webkit_web_view_is_loading(windows()[0]->view());
     }));
@@ -213,7 +212,7 @@ TEST_F(ResSynchronousRequestTest, FromAWebPageInTheBooksViewOrASeparateWindowGet
 // A document of the book reaches another by a relative link, as chapters do.
 TEST_F(ResSynchronousRequestTest, ALinkInOneOfTheBooksDocumentsOpensAnother)
 {
-    ExtraDocuments::add({{"CONTENTS", R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>contents</title></head><body>
+    ExtraDocuments::add(form->browser(), {{"CONTENTS", R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>contents</title></head><body>
 <p><a id="chapter" href="p0">the book</a></p>
 </body></html>)HTML"}});
     form->OpenInReadingView(ResAddress::forRunningExecutable("contents"));
@@ -283,7 +282,7 @@ TEST_F(ResSynchronousRequestTest, ALargeDocumentIsServedWholeAndByteForByte)
     std::string large = p0.substr(0, bodyStart);
     for (int copy = 0; copy < 100; ++copy) large += p0.substr(bodyStart, bodyEnd - bodyStart);
     large += "<p id=\"last\">the end</p>" + p0.substr(bodyEnd);
-    ExtraDocuments::add({{"LARGE", large}});
+    ExtraDocuments::add(form->browser(), {{"LARGE", large}});
 
     form->OpenInReadingView(ResAddress::forRunningExecutable("large"));
     ASSERT_TRUE(waitForPage("/large", 30000));

@@ -22,6 +22,16 @@ protected:
     {
         return webkit_back_forward_list_get_length(webkit_web_view_get_back_forward_list(form->browser().view()));
     }
+    // The page is on show, and the only one in the view's history.
+    void expectOnlyThePage(const std::string& page, const char* script, const char* expected)
+    {
+        ASSERT_TRUE(waitForPage(page));
+        pump(500);
+        const auto url = pageUrl();
+        EXPECT_EQ(url.substr(url.size() - page.size()), page);
+        EXPECT_EQ(evaluate(script), expected);
+        EXPECT_EQ(historyLength(), 1u);
+    }
 };
 
 TEST_F(PrewarmTest, TheViewIsMadeAfterTheFirstFrameAndLoadsTheEmptyPageUnderTheCover)
@@ -50,22 +60,48 @@ TEST_F(PrewarmTest, ACommandGivenBeforeTheViewExistsIsCarriedOutOnceItIsMade)
         const char* script;
         const char* expected;
     };
-    for (const Case& c : {Case{"win.enter-book", "/p0", "document.title + ' ' + window.scrollY", "Мирандолия Эсталурина 0"},
-                          Case{"win.advert", "/advert", "document.body.innerText.includes('Зорелак')", "true"}}) {
+    for (const Case& c :
+         {Case{"win.enter-book", "/p0", "document.title + ' ' + window.scrollY", "Мирандолия Эсталурина 0"},
+          Case{"win.advert", "/advert", "document.body.innerText.includes('Зорелак')", "true"}}) {
         SCOPED_TRACE(c.action);
         form = std::make_unique<TForm1>();
         EXPECT_TRUE(form->activate_action(c.action));
         EXPECT_EQ(form->browser().view(), nullptr);
         EXPECT_FALSE(form->coverShown());
         showAndWaitForTheView();
-        ASSERT_TRUE(waitForPage(c.page));
-        pump(500);
-        const auto url = pageUrl();
-        EXPECT_EQ(url.substr(url.size() - std::string(c.page).size()), c.page);
-        EXPECT_EQ(evaluate(c.script), c.expected);
-        EXPECT_EQ(historyLength(), 1u);
+        expectOnlyThePage(c.page, c.script, c.expected);
         form.reset();
         pump(50);
     }
+}
+
+// A command given at the first frame, once WebKit has begun loading in the background, is
+// answered at once (the cover goes) and its page is loaded once the view is made, in place of
+// the empty page.
+TEST_F(PrewarmTest, ACommandGivenWhileWebKitLoadsIsCarriedOutOnceTheViewIsMade)
+{
+    bool given = false, viewMissing = false, coverGone = false;
+    std::function<void()> enter = [&] {
+        if (given) return;
+        given = true;
+        form->activate_action("win.enter-book");
+        viewMissing = form->browser().view() == nullptr;
+        coverGone = !form->coverShown();
+    };
+    gulong painted = 0;
+    GdkFrameClock* clock = nullptr;
+    // Connected after the browser area's own handlers, so they run first: WebKit is loading.
+    auto mapped = form->browser().widget().signal_map().connect([&] {
+        clock = gtk_widget_get_frame_clock(form->browser().widget().gobj());
+        painted = g_signal_connect_swapped(clock, "after-paint",
+                                           G_CALLBACK(+[](std::function<void()>* act) { (*act)(); }), &enter);
+    });
+    showAndWaitForTheView();
+    mapped.disconnect();
+    if (clock && painted) g_signal_handler_disconnect(clock, painted);
+    EXPECT_TRUE(given);
+    EXPECT_TRUE(viewMissing);
+    EXPECT_TRUE(coverGone);
+    expectOnlyThePage("/p0", "document.title + ' ' + window.scrollY", "Мирандолия Эсталурина 0");
 }
 }  // namespace

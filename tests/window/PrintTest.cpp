@@ -102,8 +102,8 @@ protected:
     std::string printedText(const std::string& name)
     {
         const auto pdf = Glib::build_filename(folder, name + ".pdf");
-        form->browser().printer().printToPdf(Glib::filename_to_uri(pdf));
-        EXPECT_TRUE(waitFor([&] { return form->browser().printer().inProgress() == 0; }, 30000));
+        form->browser().engine()->printToPdf(Glib::filename_to_uri(pdf));
+        EXPECT_TRUE(waitFor([&] { return form->browser().engine()->printsInProgress() == 0; }, 30000));
         pump(100);
         EXPECT_TRUE(ErrorBox::openTexts().empty());
         const auto txt = Glib::build_filename(folder, name + ".txt");
@@ -154,13 +154,13 @@ TEST_F(PrintTest, APrintThatFailsShowsTheComponentsTextInTheErrorBox)
     click("Label11");
     ASSERT_TRUE(waitForPage("/p0"));
     const auto unwritable = Glib::build_filename(folder, "missing", "book.pdf");
-    form->browser().printer().printToPdf(Glib::filename_to_uri(unwritable));
+    form->browser().engine()->printToPdf(Glib::filename_to_uri(unwritable));
     ASSERT_TRUE(waitFor([] { return !ErrorBox::openTexts().empty(); }, 30000));
     ASSERT_EQ(componentTexts.size(), 1u);
     EXPECT_FALSE(componentTexts[0].empty());
     EXPECT_EQ(ErrorBox::openTexts(),
               std::vector<std::string>{ErrorText::forErrorBox(BrowserError::compose(componentTexts[0], 0, ""))});
-    EXPECT_EQ(form->browser().printer().inProgress(), 0u);
+    EXPECT_EQ(form->browser().engine()->printsInProgress(), 0u);
     EXPECT_FALSE(Glib::file_test(unwritable, Glib::FileTest::EXISTS));
     // Nothing else changed.
     EXPECT_FALSE(form->coverShown());
@@ -220,7 +220,7 @@ TEST_F(PrintTest, AClickOnThePrintLinkOpensThePrintDialogAndCancellingLeavesAllA
         EXPECT_FALSE(menuOpened);
 
         pump(300);
-        EXPECT_EQ(form->browser().printer().inProgress(), 0u);
+        EXPECT_EQ(form->browser().engine()->printsInProgress(), 0u);
         EXPECT_TRUE(ErrorBox::openTexts().empty());
         EXPECT_TRUE(componentTexts.empty());
         EXPECT_FALSE(form->coverShown());

@@ -3,7 +3,6 @@
 #include "WindowFixture.h"
 #include "platform/ExecutablePath.h"
 #include "platform/ResAddress.h"
-#include "platform/ResScheme.h"
 
 namespace {
 class ResLoadingTest : public WindowFixture {
@@ -75,6 +74,6 @@ TEST_F(ResLoadingTest, AddressesThatDoNotNameOneOfTheDocumentsGetAnErrorPage)
     // The documents still load afterwards.
     form->browser().Navigate(ResAddress::forRunningExecutable("p0"));
     ASSERT_TRUE(waitForPage("/p0"));
-    EXPECT_GT(ResScheme::requestsSeen(), 0u);
+    EXPECT_GT(resRequestsSeen(), 0u);
 }
 }  // namespace

@@ -203,6 +203,11 @@ int WindowFixture::countInRow(int y, int x0, int x1, Colour colour)
     return static_cast<int>(std::count(colours.begin(), colours.end(), colour));
 }
 
+unsigned WindowFixture::resRequestsSeen() const
+{
+    return form && form->browser().engine() ? form->browser().engine()->resRequestsSeen() : 0;
+}
+
 std::string WindowFixture::evaluate(const std::string& script) { return evaluateIn(form->browser().view(), script); }
 
 std::string WindowFixture::evaluateIn(WebKitWebView* view, const std::string& script)

@@ -9,9 +9,7 @@
 #include <webkit/webkit.h>
 
 #include "TForm1.h"
-#include "platform/SeparateWindows.h"
 #include "platform/WebBrowser.h"
-#include "platform/WebPrinter.h"
 
 // Stands in for the browser area's commands (Navigate, Print) in a test; the window keeps its
 // own area for the rest.
@@ -42,7 +40,6 @@ public:
     static constexpr Colour designed(::Colour c) { return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}; }
 
 protected:
-
     void SetUp() override;
     void TearDown() override;
     // Commands for the window's browser area; null keeps WebBrowser1's own.
@@ -86,6 +83,8 @@ protected:
     // The same in any web view (a separate window's, say).
     static std::string evaluateIn(WebKitWebView* view, const std::string& script);
     std::string pageUrl();
+    // How many requests the res: handler has answered (0 before the engine is made).
+    unsigned resRequestsSeen() const;
     // Waits until the browser area has finished loading a page whose address ends with `suffix`.
     bool waitForPage(const std::string& suffix, int timeoutMs = 10000);
     // Addresses whose loads were committed in the browser area since the window was made.

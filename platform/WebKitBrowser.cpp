@@ -1,0 +1,164 @@
+#include "platform/WebKitBrowser.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <gtkmm/widget.h>
+#include <gtkmm/window.h>
+
+#include "platform/PageGuard.h"
+#include "platform/PageWindow.h"
+#include "platform/ResScheme.h"
+#include "platform/SeparateWindows.h"
+#include "platform/WebPrinter.h"
+
+namespace {
+// Mesa's surfaceless display, initialised in the thread that loads the module, so that the
+// software GL driver and LLVM, which WebKit's context loads for its own EGL display, are loaded
+// and relocated there; the context, made on the main loop, then finds them in place. It is
+// never ended: where WebKit's display is this same one (surfaceless, as under Xvfb), ending it
+// would end WebKit's.
+EGLDisplay warmDisplay = EGL_NO_DISPLAY;
+
+// The program's one web context: res: registered before any view can load. A document
+// viewer's: the book is one page, and WebKit keeps no memory cache for it.
+WebKitWebContext* sharedContext()
+{
+    static GObjectHolder<WebKitWebContext> context = [] {
+        GObjectHolder<WebKitWebContext> created(webkit_web_context_new());
+        webkit_web_context_set_cache_model(created.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        ResScheme::install(created.get());
+        return created;
+    }();
+    return context.get();
+}
+
+// Cookies, cache and storage live in memory only and end with the run.
+WebKitNetworkSession* sharedSession()
+{
+    static GObjectHolder<WebKitNetworkSession> session = [] {
+        GObjectHolder<WebKitNetworkSession> created(webkit_network_session_new_ephemeral());
+        PageGuard::refuseDownloads(created.get());
+        return created;
+    }();
+    return session.get();
+}
+
+constexpr guint FindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+}  // namespace
+
+struct WebKitBrowser::Thunks {
+    static gboolean contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
+    static gboolean queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
+    static void findAnswer(WebKitFindController*, guint matches, gpointer self);
+    static void findFailed(WebKitFindController*, gpointer self);
+};
+
+WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
+{
+    auto* view =
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sharedContext(), "network-session", sharedSession(), nullptr);
+    if (!view) throw std::runtime_error("The web view cannot be created");
+    view_ = GObjectHolder<WebKitWebView>(WEBKIT_WEB_VIEW(view));
+
+    WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+    contextMenuSignal_ = SignalConnection(view_.get(), "context-menu", G_CALLBACK(Thunks::contextMenu), this);
+    // The browser area shows no hints of its own.
+    tooltipSignal_ = SignalConnection(view_.get(), "query-tooltip", G_CALLBACK(Thunks::queryTooltip), this);
+    guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Book,
+                                         [this](WebKitWebView* initiator) { return windows_->open(initiator); });
+    printer_ = std::make_unique<WebPrinter>(view_.get());
+    WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
+    countedSignal_ = SignalConnection(find, "counted-matches", G_CALLBACK(Thunks::findAnswer), this);
+    failedSignal_ = SignalConnection(find, "failed-to-find-text", G_CALLBACK(Thunks::findFailed), this);
+    widget_ = Glib::wrap(GTK_WIDGET(view_.get()));
+}
+
+WebKitBrowser::~WebKitBrowser() = default;
+
+void WebKitBrowser::Navigate(const std::string& address)
+{
+    // A dialog the page has open would hold the load until answered.
+    guard_->dialogs().dismiss();
+    ResScheme::programLoads(view_.get(), address.c_str());
+    webkit_web_view_load_uri(view_.get(), address.c_str());
+}
+
+void WebKitBrowser::prewarm() { Navigate("about:blank"); }
+
+void WebKitBrowser::Print(Gtk::Window& parent) { printer_->runDialog(parent.gobj()); }
+
+void WebKitBrowser::findInPage(const std::string& text, std::function<void(unsigned matches)> matches)
+{
+    findAnswer_ = std::move(matches);
+    WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
+    // From the top of the page, so that the match selected first is the page's first.
+    webkit_web_view_execute_editing_command(view_.get(), "Unselect");
+    webkit_find_controller_search(find, text.c_str(), FindOptions, G_MAXUINT);
+    webkit_find_controller_count_matches(find, text.c_str(), FindOptions, G_MAXUINT);
+}
+
+void WebKitBrowser::findAgain(bool forward)
+{
+    WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
+    if (forward)
+        webkit_find_controller_search_next(find);
+    else
+        webkit_find_controller_search_previous(find);
+}
+
+void WebKitBrowser::endFind()
+{
+    findAnswer_ = nullptr;
+    webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_.get()));
+}
+
+void WebKitBrowser::Thunks::findAnswer(WebKitFindController*, guint matches, gpointer self)
+{
+    auto* browser = static_cast<WebKitBrowser*>(self);
+    if (browser->findAnswer_) browser->findAnswer_(matches);
+}
+
+void WebKitBrowser::Thunks::findFailed(WebKitFindController* find, gpointer self) { findAnswer(find, 0, self); }
+
+double WebKitBrowser::zoomLevel() const { return webkit_web_view_get_zoom_level(view_.get()); }
+
+void WebKitBrowser::setZoomLevel(double level) { webkit_web_view_set_zoom_level(view_.get(), level); }
+
+void WebKitBrowser::onContextMenu(std::function<void()> handler) { contextMenu_ = std::move(handler); }
+
+gboolean WebKitBrowser::Thunks::contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self)
+{
+    auto* browser = static_cast<WebKitBrowser*>(self);
+    if (browser->contextMenu_) browser->contextMenu_();
+    return TRUE;  // never WebKit's own menu
+}
+
+gboolean WebKitBrowser::Thunks::queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer) { return FALSE; }
+
+std::vector<PageWindow*> WebKitBrowser::separateWindows() const { return windows_->windows(); }
+
+void WebKitBrowser::printToPdf(const std::string& outputUri) { printer_->printToPdf(outputUri); }
+
+std::size_t WebKitBrowser::printsInProgress() const { return printer_->inProgress(); }
+
+unsigned WebKitBrowser::resRequestsSeen() const { return ResScheme::requestsSeen(); }
+
+// The module's exported names (BOOK_WEB_ENGINE_PREPARE, BOOK_WEB_ENGINE_FACTORY); everything
+// else in it stays inside.
+extern "C" __attribute__((visibility("default"))) void book_web_engine_prepare()
+{
+    const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) warmDisplay = display;
+}
+
+extern "C" __attribute__((visibility("default"))) WebEngine* book_web_engine_new(const DesktopHandOff& desktop)
+{
+    PageGuard::handOffTo(desktop);
+    return new WebKitBrowser();
+}

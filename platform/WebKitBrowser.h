@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <webkit/webkit.h>
+
+#include "platform/GObjectHolder.h"
+#include "platform/SignalConnection.h"
+#include "platform/WebEngine.h"
+
+class PageGuard;
+class SeparateWindows;
+class WebPrinter;
+
+// The engine in the module that links WebKit: the book's web view, made at construction in
+// the program's one web context, with the program's documents served under res: and nothing
+// kept between runs.
+class WebKitBrowser : public WebEngine {
+public:
+    // Throws std::runtime_error when the web view cannot be created.
+    WebKitBrowser();
+    ~WebKitBrowser() override;
+    WebKitBrowser(const WebKitBrowser&) = delete;
+    WebKitBrowser& operator=(const WebKitBrowser&) = delete;
+
+    // The view itself.
+    Gtk::Widget& widget() override { return *widget_; }
+    // The address is loaded as given (WebBrowser has checked it).
+    void Navigate(const std::string& address) override;
+    void Print(Gtk::Window& parent) override;
+    // WebKit's own context menu is never shown.
+    void onContextMenu(std::function<void()> handler) override;
+    // Loads about:blank, which starts WebKit's web process.
+    void prewarm() override;
+    void findInPage(const std::string& text, std::function<void(unsigned matches)> matches) override;
+    void findAgain(bool forward) override;
+    void endFind() override;
+    double zoomLevel() const override;
+    void setZoomLevel(double level) override;
+
+    WebKitWebView* view() const override { return view_.get(); }
+    std::vector<PageWindow*> separateWindows() const override;
+    void printToPdf(const std::string& outputUri) override;
+    std::size_t printsInProgress() const override;
+    unsigned resRequestsSeen() const override;
+
+private:
+    struct Thunks;  // the view's C signal handlers
+
+    GObjectHolder<WebKitWebView> view_;  // first: it outlives all that uses it
+    Gtk::Widget* widget_ = nullptr;      // the view's wrapper, owned by the view
+    std::unique_ptr<WebPrinter> printer_;
+    std::function<void()> contextMenu_;
+    SignalConnection contextMenuSignal_, tooltipSignal_;
+    std::unique_ptr<SeparateWindows> windows_;
+    std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
+    std::function<void(unsigned)> findAnswer_;
+    SignalConnection countedSignal_, failedSignal_;  // on the view's find controller
+};
