@@ -6,7 +6,8 @@
 
 PageWindow::PageWindow(WebKitWebView* initiator, PageGuard::OpenSeparate openSeparate)
 {
-    // A related view shares the initiator's web process, session and settings.
+    // A related view shares the initiator's session and settings, and its web process when the
+    // page keeps its opener (WebKit starts a new one for a target="_blank" form's reply).
     auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", initiator, nullptr);
     if (!view) throw std::runtime_error("The web view of a new window cannot be created");
     view_ = GObjectHolder<WebKitWebView>(WEBKIT_WEB_VIEW(view));

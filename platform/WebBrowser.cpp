@@ -9,6 +9,7 @@
 
 #include "platform/BrowserError.h"
 #include "platform/MainLoopFailure.h"
+#include "platform/SandboxFailure.h"
 #include "platform/WebKitModule.h"
 
 // After gtkmm: X11 defines macros that its headers use as names.
@@ -92,6 +93,7 @@ void WebBrowser::startEngine()
 void WebBrowser::createEngine()
 {
     if (engine_) return;
+    SandboxFailure::install();
     engine_ = WebKitModule::newEngine();
     engine_->onContextMenu([this] {
         if (contextMenu_) contextMenu_();

@@ -7,22 +7,49 @@ gboolean (*parentFocus)(GtkWidget*, GtkDirectionType) = nullptr;
 }
 
 BrowserArea::BrowserArea(Gtk::Widget& page, Browser& browser)
-    : Glib::ObjectBase("BookBrowserArea"),
-      Glib::ExtraClassInit(&BrowserArea::classInit),
-      Gtk::Box(Gtk::Orientation::VERTICAL),
-      page_(page),
-      findBar_(browser)
+    : Glib::ObjectBase("BookBrowserArea"), Glib::ExtraClassInit(&BrowserArea::classInit), page_(page), findBar_(browser)
 {
     page_.set_vexpand(true);
     page_.set_hexpand(true);
-    append(findBar_);
-    append(page_);
+    set_child(page_);
+    findBar_.set_valign(Gtk::Align::START);
+    add_overlay(findBar_);
+    // Only a place for the page and the bar, each of which speaks for itself.
+    g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_GENERIC, nullptr);
 }
 
 BrowserArea::~BrowserArea()
 {
-    remove(findBar_);
-    remove(page_);
+    forgetRoot();
+    remove_overlay(findBar_);
+    unset_child();
+}
+
+void BrowserArea::root_vfunc()
+{
+    Gtk::Overlay::root_vfunc();
+    root_ = GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gobj())));
+    if (!GTK_IS_WINDOW(root_)) return;
+    auto moving =
+        +[](GtkWidget*, GtkDirectionType, gpointer self) { static_cast<BrowserArea*>(self)->movedByKey_ = true; };
+    auto moved =
+        +[](GtkWidget*, GtkDirectionType, gpointer self) { static_cast<BrowserArea*>(self)->movedByKey_ = false; };
+    keyMoveStarted_ = g_signal_connect(root_, "move-focus", G_CALLBACK(moving), this);
+    keyMoveEnded_ = g_signal_connect_after(root_, "move-focus", G_CALLBACK(moved), this);
+}
+
+void BrowserArea::unroot_vfunc()
+{
+    forgetRoot();
+    Gtk::Overlay::unroot_vfunc();
+}
+
+void BrowserArea::forgetRoot()
+{
+    if (keyMoveStarted_) g_signal_handler_disconnect(root_, keyMoveStarted_);
+    if (keyMoveEnded_) g_signal_handler_disconnect(root_, keyMoveEnded_);
+    keyMoveStarted_ = keyMoveEnded_ = 0;
+    root_ = nullptr;
 }
 
 void BrowserArea::classInit(void* gclass, void*)
@@ -35,12 +62,16 @@ void BrowserArea::classInit(void* gclass, void*)
 gboolean BrowserArea::focusThunk(GtkWidget* widget, GtkDirectionType direction)
 {
     auto* self = dynamic_cast<BrowserArea*>(Glib::wrap(widget));
-    const bool tab = direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD;
-    // The page has the focus and gives it up: its links are at their end.
     GtkRoot* root = gtk_widget_get_root(widget);
     GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
     GtkWidget* page = self ? GTK_WIDGET(self->page_.gobj()) : nullptr;
     const bool inPage = focus && page && (focus == page || gtk_widget_is_ancestor(focus, page));
-    if (self && tab && inPage && self->onLeavingPage) return self->onLeavingPage(direction == GTK_DIR_TAB_FORWARD);
-    return parentFocus(widget, direction);
+    const bool tab = direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD;
+    if (!self || !inPage || !tab) return parentFocus(widget, direction);
+    // Past the page's last (or first) link the engine asks the window to take the focus, and
+    // then hands it the same key as one the page did not use: the key moves the focus, once.
+    if (!self->movedByKey_) return true;
+    // The page is the area's last stop, after the find bar.
+    if (direction == GTK_DIR_TAB_FORWARD) return false;
+    return self->findBar_.is_drawable() && self->findBar_.child_focus(Gtk::DirectionType::TAB_BACKWARD);
 }

@@ -1,28 +1,33 @@
 #pragma once
-#include <functional>
-
 #include <glibmm/extraclassinit.h>
-#include <gtkmm/box.h>
+#include <gtkmm/overlay.h>
 
 #include "FindBar.h"
 
-// The browser area as the window places it: the page, with the find bar above it while open.
-// When Tab or Shift+Tab passes the page's last (or first) link, the page hands the focus back
-// to the window; the area then asks `onLeavingPage` where it goes.
-class BrowserArea : public Glib::ExtraClassInit, public Gtk::Box {
+// The browser area as the window places it: the page, with the find bar lying over its top
+// while open, so that the page neither moves nor changes its size as the bar comes and goes.
+// When Tab passes the page's last link (Shift+Tab its first), the page hands the key back to
+// the window unused, and the window's own Tab moves the focus on from the area.
+class BrowserArea : public Glib::ExtraClassInit, public Gtk::Overlay {
 public:
     BrowserArea(Gtk::Widget& page, Browser& browser);
     ~BrowserArea() override;
 
     FindBar& findBar() { return findBar_; }
     Gtk::Widget& page() { return page_; }
-    // Told the direction (true: forward); returns whether it moved the focus.
-    std::function<bool(bool forward)> onLeavingPage;
+
+protected:
+    void root_vfunc() override;
+    void unroot_vfunc() override;
 
 private:
     static void classInit(void* gclass, void*);
     static gboolean focusThunk(GtkWidget* widget, GtkDirectionType direction);
+    void forgetRoot();
 
     Gtk::Widget& page_;
     FindBar findBar_;
+    GtkWidget* root_ = nullptr;
+    gulong keyMoveStarted_ = 0, keyMoveEnded_ = 0;
+    bool movedByKey_ = false;  // the window's Tab or Shift+Tab is moving the focus
 };

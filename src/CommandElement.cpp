@@ -19,6 +19,11 @@ void CommandElements::initClass(void* gclass, void*)
         G_CALLBACK(+[](GtkWidget* widget) { activate(widget, nullptr, nullptr); }), nullptr, nullptr, nullptr,
         G_TYPE_NONE, 0);
     gtk_widget_class_set_activate_signal(widgetClass, activateSignal);
+    // Tab stops on the element itself, once: a label would pass over it unless its text were
+    // selectable.
+    widgetClass->focus = +[](GtkWidget* widget, GtkDirectionType) -> gboolean {
+        return !gtk_widget_is_focus(widget) && gtk_widget_grab_focus(widget);
+    };
     gtk_widget_class_install_action(widgetClass, "activate", nullptr, activate);
     for (guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_ISO_Enter, GDK_KEY_space, GDK_KEY_KP_Space})
         gtk_widget_class_add_binding_action(widgetClass, key, GdkModifierType(0), "activate", nullptr);

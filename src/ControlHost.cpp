@@ -89,7 +89,12 @@ void ControlHost::size_allocate_vfunc(int width, int height, int)
         r.width = std::max({r.width, minW, 0});
         r.height = std::max({r.height, minH, 0});
         child.placed = r;
-        if (child.widget->get_visible())
+        // A child wholly clipped away (the folded panel, a place below a short window) is not on
+        // show: neither drawn nor reached with Tab.
+        const bool onShow =
+            r.width > 0 && r.height > 0 && r.left < width && r.top < height && r.right() > 0 && r.bottom() > 0;
+        child.widget->set_child_visible(onShow);
+        if (onShow && child.widget->get_visible())
             child.widget->size_allocate(Gtk::Allocation(r.left, r.top, r.width, r.height), -1);
     }
     // Popovers anchored here (menus, hints) are placed by their parent's allocation.

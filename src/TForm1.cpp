@@ -1,11 +1,10 @@
 #include "TForm1.h"
 
-#include <cstring>
-#include <functional>
 #include <stdexcept>
 
 #include <giomm/resource.h>
 #include <glibmm/miscutils.h>
+#include <gtkmm/application.h>
 #include <gtkmm/settings.h>
 
 #include "Accessibility.h"
@@ -13,6 +12,7 @@
 #include "BuildSettings.h"
 #include "FormStyle.h"
 #include "PanelFold.h"
+#include "ZoomSteps.h"
 #include "platform/Mailer.h"
 #include "platform/ResAddress.h"
 #include "platform/SoftwareRendering.h"
@@ -24,6 +24,9 @@ namespace {
 constexpr const char* NewsAddress = "http://" BOOK_PUBLISHER_SITE_HOST BOOK_TEXT_FIRST_SECTION_PATH;
 constexpr const char* BusinessAddress = "http://" BOOK_PUBLISHER_SITE_HOST BOOK_TEXT_SECOND_SECTION_PATH;
 constexpr const char* AdvertisingSubject = "Размещение рекламы в электронной книге";
+// The keys and the wheel zoom through the same commands.
+constexpr const char* ZoomInAction = "zoom-in";
+constexpr const char* ZoomOutAction = "zoom-out";
 
 int screenDensity()
 {
@@ -73,7 +76,8 @@ TForm1::~TForm1()
 {
     keyboard_.reset();
     framePlacement_.disconnect();
-    for (auto& watch : visibilityWatch_) watch.disconnect();
+    applicationSet_.disconnect();
+    for (auto& watch : stateWatch_) watch.disconnect();
     Gtk::StyleContext::remove_provider_for_display(get_display(), style_);
     // Elements are members and die before their hosts would let go of them: undo the tree
     // from the leaves up first.
@@ -150,31 +154,44 @@ void TForm1::loadPicture()
     Image2.loadJpeg(std::string_view(bytes, size));
 }
 
-void TForm1::addActions()
+std::vector<TForm1::Command> TForm1::commands()
 {
-    // The window's commands: each is the window action "win." + name and runs its handler.
-    // The element whose layout row names the action is the sender; a click on it activates
-    // the action, and the action is enabled only while that element is shown.
-    // Left unformatted: clang-format 14 would write "Gtk::Widget & sender" in the function type.
+    using namespace FormLayout;
     // clang-format off
-    const std::pair<const char*, std::function<void(Gtk::Widget& sender)>> commands[] = {
-        {"enter-book", [this](Gtk::Widget& sender) { Label11Click(sender); }},
-        {"advert", [this](Gtk::Widget& sender) { Image2Click(sender); }},
-        {"news", [this](Gtk::Widget& sender) { Label5Click(sender); }},
-        {"business", [this](Gtk::Widget& sender) { Label6Click(sender); }},
-        {FormLayout::N7Action, [this](Gtk::Widget&) { N7Click(); }},
-        {"print", [this](Gtk::Widget& sender) { Label9Click(sender); }},
-        {"mail", [this](Gtk::Widget& sender) { Memo1Click(sender); }},
+    return {
+        // The commands of the elements: a click, Return or Space on the element, or its
+        // accessible "activate" action.
+        {EnterBookAction, &TForm1::Label11Click, Applies::OnCover, {}},
+        {AdvertAction, &TForm1::Image2Click, Applies::Always, {}},
+        {NewsAction, &TForm1::Label5Click, Applies::Always, {}},
+        {BusinessAction, &TForm1::Label6Click, Applies::Always, {}},
+        {PrintAction, &TForm1::Label9Click, Applies::Reading, {"<Control>p"}},
+        {MailAction, &TForm1::Memo1Click, Applies::Always, {}},
+        // The menu's item, and the menu itself from the keyboard.
+        {N7Action, &TForm1::N7Click, Applies::Always, {"<Alt>Home"}},
+        {"menu", &TForm1::openMenu, Applies::Always, {"<Shift>F10", "Menu"}},
+        // The keyboard's own.
+        {"find", &TForm1::openFind, Applies::Reading, {"<Control>f"}},
+        {"find-next", &TForm1::findNext, Applies::Finding, {"F3", "<Control>g"}},
+        {"find-previous", &TForm1::findPrevious, Applies::Finding, {"<Shift>F3", "<Control><Shift>g"}},
+        {ZoomInAction, &TForm1::zoomIn, Applies::Reading, {"<Control>plus", "<Control>equal", "<Control>KP_Add"}},
+        {ZoomOutAction, &TForm1::zoomOut, Applies::Reading, {"<Control>minus", "<Control>KP_Subtract"}},
+        {"zoom-reset", &TForm1::zoomReset, Applies::Reading, {"<Control>0", "<Control>KP_0"}},
+        {"fullscreen", &TForm1::toggleFullScreen, Applies::Always, {"F11"}},
+        // The same as closing the window: no prompt, the program ends.
+        {"close", &TForm1::close, Applies::Always, {"<Control>w", "<Control>q"}},
     };
     // clang-format on
+}
+
+void TForm1::addActions()
+{
+    // Each command is the window action "win." + its name. A click on an element activates
+    // the action its layout row names, and so do Return and Space on it (CommandElement).
     actions_ = Gio::SimpleActionGroup::create();
-    for (const auto& [name, handler] : commands) {
-        const ElementSpec* element = nullptr;
-        for (const ElementSpec* spec : FormLayout::elements())
-            if (spec->action && std::strcmp(spec->action, name) == 0) element = spec;
-        Gtk::Widget& sender = element ? widget(*element) : static_cast<Gtk::Widget&>(PopupMenu1.popover());
-        shownActions_.push_back({actions_->add_action(name, [handler, &sender] { handler(sender); }), element});
-    }
+    for (const Command& command : commands())
+        applies_.emplace_back(actions_->add_action(command.name, sigc::mem_fun(*this, command.handler)),
+                              command.applies);
     for (const ElementSpec* spec : FormLayout::elements()) {
         if (!spec->action) continue;
         if (!actions_->lookup_action(spec->action))
@@ -183,10 +200,35 @@ void TForm1::addActions()
     }
     insert_action_group("win", actions_);
 
-    for (const ElementSpec* spec : FormLayout::elements())
-        visibilityWatch_.push_back(
-            widget(*spec).property_visible().signal_changed().connect([this] { enableShownActions(); }));
-    enableShownActions();
+    // The accelerators are the application's, set once the window belongs to one.
+    applicationSet_ = property_application().signal_changed().connect([this] { setAccels(); });
+    setAccels();
+
+    // The view, the find bar and the menu decide which commands apply.
+    const auto changed = [this] { enableActions(); };
+    stateWatch_.push_back(enter.property_visible().signal_changed().connect(changed));
+    stateWatch_.push_back(findBar().property_search_mode_enabled().signal_changed().connect(changed));
+    stateWatch_.push_back(PopupMenu1.popover().property_visible().signal_changed().connect(changed));
+    enableActions();
+}
+
+void TForm1::setAccels()
+{
+    if (auto application = get_application())
+        for (const Command& command : commands())
+            application->set_accels_for_action(std::string("win.") + command.name, command.accels);
+}
+
+void TForm1::enableActions()
+{
+    const bool cover = enter.get_visible(), finding = findBar().isOpen(), menu = PopupMenu1.open();
+    for (auto& [action, applies] : applies_) {
+        bool enabled = applies == Applies::Always || (applies == Applies::OnCover ? cover : !cover);
+        if (applies == Applies::Finding) enabled = enabled && finding;
+        // The menu is modal: nothing but its item runs while it is open.
+        if (menu && action->get_name() != FormLayout::N7Action) enabled = false;
+        action->set_enabled(enabled);
+    }
 }
 
 void TForm1::connectSignals()
@@ -211,37 +253,32 @@ void TForm1::attachPopups()
 
 void TForm1::attachKeyboard()
 {
-    std::vector<KeyboardController::Stop> stops;
-    for (const ElementSpec* spec : FormLayout::readingOrder()) stops.push_back({&widget(*spec)});
-    keyboard_ = std::make_unique<KeyboardController>(
-        KeyboardController::Parts{.window = *this,
-                                  .anchor = client_,
-                                  .stops = std::move(stops),
-                                  .cover = enter,
-                                  .coverEntry = Label11,
-                                  .page = WebBrowser1.widget(),
-                                  .menu = PopupMenu1,
-                                  .browserArea = browserArea_,
-                                  .browser = WebBrowser1,
-                                  .printAction = std::string("win.") + FormLayout::Label9.action,
-                                  .coverAction = std::string("win.") + FormLayout::N7Action});
+    // Tab goes through the window's parts in reading order, and inside each from the top down.
+    std::vector<Gtk::Widget*> parts;
+    for (const ElementSpec* spec : FormLayout::ReadingOrder) parts.push_back(&widget(*spec));
+    client_.setFocusOrder(std::move(parts));
+
+    keyboard_ = std::make_unique<KeyboardController>(KeyboardController::Parts{
+        .window = *this,
+        .anchor = client_,
+        .cover = enter,
+        .coverEntry = Label11,
+        .page = WebBrowser1.widget(),
+        .menu = PopupMenu1,
+        .browserArea = browserArea_,
+        .wheelZoom =
+            [this](bool larger) {
+                const char* action = larger ? ZoomInAction : ZoomOutAction;
+                if (!actions_->get_action_enabled(action)) return false;
+                actions_->activate_action(action);
+                return true;
+            },
+    });
 }
 
 ControlHost& TForm1::host(const ElementSpec* parent)
 {
     return parent ? dynamic_cast<ControlHost&>(widget(*parent)) : client_;
-}
-
-bool TForm1::shown(const ElementSpec& spec)
-{
-    for (const ElementSpec* s = &spec; s; s = s->parent)
-        if (!widget(*s).get_visible()) return false;
-    return true;
-}
-
-void TForm1::enableShownActions()
-{
-    for (auto& [action, element] : shownActions_) action->set_enabled(!element || shown(*element));
 }
 
 Gtk::Widget& TForm1::element(const char* name)
@@ -275,13 +312,13 @@ void TForm1::OpenInReadingView(const std::string& address)
     enter.set_visible(false);
 }
 
-void TForm1::Label11Click(Gtk::Widget&) { OpenInReadingView(ResAddress::forRunningExecutable("p0")); }
+void TForm1::Label11Click() { OpenInReadingView(ResAddress::forRunningExecutable("p0")); }
 
-void TForm1::Image2Click(Gtk::Widget&) { OpenInReadingView(ResAddress::forRunningExecutable("advert")); }
+void TForm1::Image2Click() { OpenInReadingView(ResAddress::forRunningExecutable("advert")); }
 
-void TForm1::Label5Click(Gtk::Widget&) { OpenInReadingView(NewsAddress); }
+void TForm1::Label5Click() { OpenInReadingView(NewsAddress); }
 
-void TForm1::Label6Click(Gtk::Widget&) { OpenInReadingView(BusinessAddress); }
+void TForm1::Label6Click() { OpenInReadingView(BusinessAddress); }
 
 void TForm1::N7Click()
 {
@@ -296,6 +333,22 @@ void TForm1::Timer1Timer()
     if (PanelFold::finished(client_.childWidth(Panel6))) Timer1.setEnabled(false);
 }
 
-void TForm1::Label9Click(Gtk::Widget&) { commands_->Print(*this); }
+void TForm1::Label9Click() { commands_->Print(*this); }
 
-void TForm1::Memo1Click(Gtk::Widget&) { Mailer::compose(BOOK_ADVERTISING_CONTACT_ADDRESS, AdvertisingSubject); }
+void TForm1::Memo1Click() { Mailer::compose(BOOK_ADVERTISING_CONTACT_ADDRESS, AdvertisingSubject); }
+
+void TForm1::openMenu() { keyboard_->openMenu(); }
+
+void TForm1::openFind() { findBar().open(); }
+
+void TForm1::findNext() { findBar().next(); }
+
+void TForm1::findPrevious() { findBar().previous(); }
+
+void TForm1::zoomIn() { WebBrowser1.setZoomLevel(ZoomSteps::larger(WebBrowser1.zoomLevel())); }
+
+void TForm1::zoomOut() { WebBrowser1.setZoomLevel(ZoomSteps::smaller(WebBrowser1.zoomLevel())); }
+
+void TForm1::zoomReset() { WebBrowser1.setZoomLevel(ZoomSteps::Default); }
+
+void TForm1::toggleFullScreen() { is_fullscreen() ? unfullscreen() : fullscreen(); }

@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FormLayout.h"
 
@@ -36,6 +37,25 @@ TEST(FormLayoutTest, TheClickableElementsNameTheirActions)
     EXPECT_STREQ(FormLayout::Label11.action, "enter-book");
     EXPECT_STREQ(FormLayout::Label9.action, "print");
 }
+
+// Tab reaches only what lies in the window's parts in reading order: each element with a
+// command lies in one of them, and each part is an element of the client area.
+TEST(FormLayoutTest, EveryCommandLiesInAPartReachedWithTab)
+{
+    const std::set<const ElementSpec*> parts(std::begin(FormLayout::ReadingOrder), std::end(FormLayout::ReadingOrder));
+    for (const ElementSpec* part : parts) EXPECT_EQ(part->parent, nullptr) << part->name;
+    for (const ElementSpec* spec : FormLayout::elements()) {
+        if (!spec->action) continue;
+        const ElementSpec* part = spec;
+        while (part->parent) part = part->parent;
+        EXPECT_TRUE(parts.count(part)) << spec->name;
+    }
+    // The cover, the left panel from the top, the right panel.
+    std::vector<std::string> order;
+    for (const ElementSpec* spec : FormLayout::readingOrder()) order.push_back(spec->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Label11", "Image2", "Label5", "Label6", "Label9", "Memo1"}));
+}
+
 TEST(FormLayoutTest, DesignedPlacementsAreInTheWindowsClientArea)
 {
     const std::pair<const ElementSpec*, Rect> cases[] = {

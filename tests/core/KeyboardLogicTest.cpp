@@ -1,34 +1,10 @@
-// The plain logic behind the keyboard: the Tab cycle, the zoom steps and the find bar's count.
+// The plain logic behind the keyboard: the zoom steps and the find bar's count.
 #include <gtest/gtest.h>
 
 #include "FindStatus.h"
-#include "FocusCycle.h"
 #include "ZoomSteps.h"
 
 namespace {
-TEST(FocusCycle, MovesToTheNextStopOnShowRoundTheEnds)
-{
-    struct Case {
-        std::vector<bool> shown;
-        int current;
-        bool forward;
-        int next;
-    };
-    const Case cases[] = {
-        {{true, true, true}, 0, true, 1},
-        {{true, true, true}, 2, true, 0},       // round the end
-        {{true, true, true}, 0, false, 2},      // and back round the start
-        {{true, false, true}, 0, true, 2},      // hidden stops are passed over
-        {{false, true, false}, 1, true, 1},     // the only one on show stays
-        {{false, true, true}, -1, true, 1},     // from outside: the first on show
-        {{true, true, false}, -1, false, 1},    // from outside backwards: the last on show
-        {{false, false}, 0, true, -1},          // none on show
-        {{}, -1, true, -1},
-    };
-    for (const auto& [shown, current, forward, next] : cases)
-        EXPECT_EQ(FocusCycle::next(shown, current, forward), next) << current << (forward ? " forward" : " back");
-}
-
 TEST(ZoomSteps, StepsBetweenThirtyAndThreeHundredPercent)
 {
     EXPECT_DOUBLE_EQ(ZoomSteps::larger(1.0), 1.1);

@@ -315,6 +315,18 @@ def private_homes(folder):
     return sorted(name for name in os.listdir(folder) if name.startswith(PRIVATE_HOME))
 
 
+def home_of(pid):
+    """The private home a running book holds open (it keeps a lock on it)."""
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if os.path.basename(target).startswith(PRIVATE_HOME):
+            return target
+    return None
+
+
 def folder_of(test, mode, uid=0, parent=None):
     """A new folder with MODE, owned by UID."""
     path = tempfile.mkdtemp(prefix="book-home-", dir=parent)
@@ -461,16 +473,16 @@ class PrivateHomeTest(unittest.TestCase):
                 if runtime_owner is not None:
                     env["XDG_RUNTIME_DIR"] = folder_of(self, 0o700, runtime_owner, folder)
                 where = {"runtime": env.get("XDG_RUNTIME_DIR"), "temporary": env["TMPDIR"], "/tmp": "/tmp"}[expected]
-                before = private_homes(where)
                 book = RunAs(self, executable, NOBODY, env)
-                # /tmp is shared with whatever else runs as root meanwhile: nobody's homes are this book's.
-                made = [name for name in private_homes(where) if name not in before
-                        and os.stat(os.path.join(where, name)).st_uid == NOBODY]
-                self.assertEqual(len(made), 1, private_homes(where))
+                # Other books may make homes in /tmp at the same time: the book's is the one it holds open.
+                home = home_of(book.process.pid)
+                self.assertIsNotNone(home, "the book made no home of its own")
+                self.assertEqual(os.path.dirname(home), where)
+                self.assertEqual(os.stat(home).st_uid, NOBODY)
                 for other in {env.get("XDG_RUNTIME_DIR"), env["TMPDIR"]} - {None, where}:
                     self.assertEqual(private_homes(other), [])
                 book.close()
-                self.assertNotIn(made[0], private_homes(where))
+                self.assertFalse(os.path.lexists(home))
 
 
 if __name__ == "__main__":

@@ -26,7 +26,7 @@ class NothingKeptTest(unittest.TestCase):
     def windows(book):
         """The program's visible top-level windows (its menus and hints aside)."""
         found = book.xdotool("search", "--onlyvisible", "--pid", str(book.process.pid), "--name", ".").split()
-        return [window for window in found if window not in book.popups() and window != "" and
+        return [window for window in found if window not in book.popups() and
                 subprocess.run(["xwininfo", "-id", window], env=book.env, capture_output=True,
                                text=True).stdout.count("Override Redirect State: no")]
 
@@ -45,7 +45,7 @@ class NothingKeptTest(unittest.TestCase):
             book.click(*harness.ENTRY)
             self.assertTrue(book.wait_until(lambda: book.grab().getpixel(harness.COVER_SAMPLE) != harness.SLATE, 30))
             time.sleep(1)
-            # The print dialog, with its preview of the page, and away again.
+            # The print dialog with its printers and settings, and away again.
             book.xdotool("windowfocus", "--sync", book.window)
             book.xdotool("key", "ctrl+p")
             self.assertTrue(book.wait_until(lambda: len(self.windows(book)) == 2, 30))

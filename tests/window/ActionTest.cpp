@@ -1,5 +1,9 @@
 // The window's commands as window actions: the same action whether a click, the menu or the
 // window itself activates it, enabled only where its element is shown.
+#include <algorithm>
+
+#include <gtkmm/application.h>
+
 #include "WindowFixture.h"
 
 namespace {
@@ -17,22 +21,56 @@ protected:
     std::vector<std::string> enabled()
     {
         std::vector<std::string> names;
-        for (const char* name : {"enter-book", "advert", "news", "business", "cover", "print", "mail"})
+        for (const auto& name : form->actions()->list_actions())
             if (form->actions()->get_action_enabled(name)) names.push_back(name);
+        std::sort(names.begin(), names.end());
         return names;
     }
     RecordingBrowser recording;
 };
 
-TEST_F(ActionTest, EachActionIsEnabledOnlyWhereItsElementIsShown)
+// Each command applies where its element is on show, or where it has something to act on:
+// printing, finding and zoom only in the reading view, the next match only while finding, and
+// nothing but the menu's item while the menu is open.
+TEST_F(ActionTest, EachActionIsEnabledOnlyWhereItApplies)
 {
-    const std::vector<std::string> cover = {"enter-book", "advert", "news", "business", "cover", "mail"};
-    const std::vector<std::string> reading = {"advert", "news", "business", "cover", "print", "mail"};
+    const std::vector<std::string> always = {"advert",     "business", "close", "cover",
+                                             "fullscreen", "mail",     "menu",  "news"};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.end(), always.begin(), always.end());
+        std::sort(more.begin(), more.end());
+        return more;
+    };
+    const auto cover = with({"enter-book"});
+    const auto reading = with({"find", "print", "zoom-in", "zoom-out", "zoom-reset"});
     EXPECT_EQ(enabled(), cover);
     form->OpenInReadingView("res://book/p0");
     EXPECT_EQ(enabled(), reading);
+    form->activate_action("win.find");
+    EXPECT_EQ(enabled(), with({"find", "find-next", "find-previous", "print", "zoom-in", "zoom-out", "zoom-reset"}));
+    form->findBar().close();
+    EXPECT_EQ(enabled(), reading);
+    form->activate_action("win.menu");
+    ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }));
+    EXPECT_EQ(enabled(), std::vector<std::string>{"cover"});
+    form->popupMenu().close();
+    ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }));
+    EXPECT_EQ(enabled(), reading);
     form->N7Click();
     EXPECT_EQ(enabled(), cover);
+}
+
+// The keys are the application's accelerators for the window's actions.
+TEST_F(ActionTest, TheAcceleratorsAreTheApplicationsForTheWindowsActions)
+{
+    auto application = form->get_application();
+    ASSERT_TRUE(application);
+    const std::pair<const char*, std::vector<Glib::ustring>> cases[] = {
+        {"win.print", {"<Control>p"}}, {"win.cover", {"<Alt>Home"}}, {"win.menu", {"<Shift>F10", "Menu"}},
+        {"win.find", {"<Control>f"}},  {"win.fullscreen", {"F11"}},  {"win.close", {"<Control>w", "<Control>q"}},
+        {"win.enter-book", {}},
+    };
+    for (const auto& [action, accels] : cases) EXPECT_EQ(application->get_accels_for_action(action), accels) << action;
 }
 
 TEST_F(ActionTest, ActivatingAnActionIsTheSameAsClickingItsElement)

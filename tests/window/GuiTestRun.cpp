@@ -22,6 +22,8 @@ void runGuiTests(int argc, char** argv, const char* applicationId, const std::fu
     setenv("GTK_A11Y", "none", 1);
     if (gtk_init_check()) {
         auto app = Gtk::Application::create(applicationId, Gio::Application::Flags::NON_UNIQUE);
+        // Registered, as a running program's is, so that windows can be added to it.
+        app->register_application();
         ErrorReporter::install("Tests", [] { return nullptr; });
         result = RUN_ALL_TESTS();
     }

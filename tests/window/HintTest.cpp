@@ -4,6 +4,8 @@
 
 #include "WindowFixture.h"
 
+#include <gdk/x11/gdkx.h>
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -63,6 +65,34 @@ TEST_F(HintTest, OnceAHintWasShownTheNextOneComesAtOnceUntilThePointerCrossesAnE
     moveTo(onScreen("Label5"));
     pump(250);
     EXPECT_FALSE(hints().showing());
+}
+// A key or a press of the right button ends a hint at once, as the other buttons do, and
+// the next hint waits for a rest again.
+TEST_F(HintTest, AKeyOrARightPressEndsTheHint)
+{
+    // Keys go to the window with the input focus; with no window manager, give it.
+    run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
+    ASSERT_TRUE(waitFor([&] { return form->is_active(); }));
+    for (const bool rightPress : {false, true}) {
+        SCOPED_TRACE(rightPress ? "a right press" : "a key");
+        moveTo(onScreen("Image2"));
+        ASSERT_TRUE(waitFor([&] { return hints().showing(); }, 3000));
+        if (rightPress) {
+            clickAt(onScreen("Image2"), 3);
+            ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }));
+            form->popupMenu().close();  // not with a key, which would end the hint itself
+            ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }));
+        } else {
+            run({"xdotool", "key", "shift"});
+        }
+        EXPECT_TRUE(waitFor([&] { return !hints().showing(); }, 500));
+        moveTo(onScreen("Label5"));
+        pump(250);
+        EXPECT_FALSE(hints().showing());
+        ASSERT_TRUE(waitFor([&] { return hints().showing(); }, 3000));
+        moveTo(onScreen("Panel2", 100, 560));  // ends it for the next round
+        pump(100);
+    }
 }
 // Off the window and back, onto the same element or another: the hint has gone, and the next
 // one waits for a rest again.

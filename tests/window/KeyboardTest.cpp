@@ -116,6 +116,23 @@ TEST_F(KeyboardTest, OnTheCoverTabGoesThroughTheElementsInReadingOrder)
     EXPECT_EQ(walk("shift+Tab", 6), back);
 }
 
+// With the focus nowhere in the window (as after the element that held it went), Tab starts
+// at the first stop on show and Shift+Tab at the last, in either view.
+TEST_F(KeyboardTest, FromOutsideTheStopsTabStartsAtTheFirstAndShiftTabAtTheLast)
+{
+    auto from = [&](const char* key) {
+        form->unset_focus();
+        keys({key});
+        return focused();
+    };
+    EXPECT_EQ(from("Tab"), "Label11");
+    EXPECT_EQ(from("shift+Tab"), "Memo1");
+    keys({"Tab"});
+    enterWithTheKeyboard();
+    EXPECT_EQ(from("Tab"), "Image2");
+    EXPECT_EQ(from("shift+Tab"), "WebBrowser1");
+}
+
 TEST_F(KeyboardTest, ReturnOnTheEntryOpensTheBookWithTheFocusInItsPage)
 {
     enterWithTheKeyboard();
@@ -197,6 +214,29 @@ TEST_F(KeyboardTest, TheMenuKeyOpensTheMenuAtTheFocusedElementAndEscapeGivesTheF
     EXPECT_TRUE(form->coverShown());
 }
 
+// Only Shift+F10 and the Menu key open the menu, and while it is open its keys are its own:
+// Tab does not move the window's focus behind it.
+TEST_F(KeyboardTest, PlainF10OpensNoMenuAndTabStaysInTheOpenMenu)
+{
+    keys({"Tab", "Tab"});
+    ASSERT_EQ(focused(), "Label5");
+    keys({"F10"});
+    pump(300);
+    EXPECT_FALSE(form->popupMenu().open());
+    EXPECT_EQ(focused(), "Label5");
+    keys({"shift+F10"});
+    ASSERT_TRUE(waitFor([&] { return form->popupMenu().open(); }));
+    pump(200);
+    keys({"Tab"});
+    EXPECT_TRUE(form->popupMenu().open());
+    Gtk::Widget* focus = form->get_focus();
+    EXPECT_TRUE(focus == &form->element("Label5") || (focus && focus->is_ancestor(form->popupMenu().popover())))
+        << focused();
+    keys({"Escape"});
+    ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open(); }));
+    EXPECT_EQ(focused(), "Label5");
+}
+
 TEST_F(KeyboardTest, CtrlPOpensThePrintDialogOnlyInTheReadingView)
 {
     // The dialog is modal: it is looked at and cancelled from the loop that runs while it is open.
@@ -235,7 +275,8 @@ TEST_F(KeyboardTest, FindCountsACyrillicWordAndScrollsToIt)
 {
     enterWithTheKeyboard();
     const std::string word = "статистик";
-    const int expected = static_cast<int>(number("document.body.innerText.toLowerCase().split('" + word + "').length - 1"));
+    const int expected =
+        static_cast<int>(number("document.body.innerText.toLowerCase().split('" + word + "').length - 1"));
     ASSERT_GT(expected, 1);
     keys({"ctrl+f"});
     ASSERT_TRUE(form->findBar().isOpen());
@@ -258,6 +299,10 @@ TEST_F(KeyboardTest, FindCountsACyrillicWordAndScrollsToIt)
     EXPECT_EQ(form->findBar().status().text(), std::to_string(expected) + " из " + std::to_string(expected));
     keys({"F3"});
     EXPECT_EQ(form->findBar().status().text(), "1 из " + std::to_string(expected));
+    keys({"ctrl+shift+g"});
+    EXPECT_EQ(form->findBar().status().text(), std::to_string(expected) + " из " + std::to_string(expected));
+    keys({"ctrl+g"});
+    EXPECT_EQ(form->findBar().status().text(), "1 из " + std::to_string(expected));
 
     // Escape closes the bar and leaves the page where it is, with the focus in it.
     const double scrolled = number("window.scrollY");
@@ -267,6 +312,70 @@ TEST_F(KeyboardTest, FindCountsACyrillicWordAndScrollsToIt)
     EXPECT_EQ(number("window.scrollY"), scrolled);
     EXPECT_EQ(focused(), "WebBrowser1");
     EXPECT_FALSE(form->coverShown());
+}
+
+// There is nothing to find in on the cover, and the find bar goes with the page.
+TEST_F(KeyboardTest, FindIsOnlyForThePageOnShow)
+{
+    keys({"ctrl+f"});
+    pump(200);
+    EXPECT_FALSE(form->findBar().isOpen());
+    EXPECT_EQ(focused(), "Label11");
+
+    enterWithTheKeyboard();
+    keys({"ctrl+f"});
+    ASSERT_TRUE(form->findBar().isOpen());
+    keys({"alt+Home"});
+    EXPECT_TRUE(form->coverShown());
+    EXPECT_FALSE(form->findBar().isOpen());
+    EXPECT_EQ(focused(), "Label11");
+    // Back in the book, the bar stays closed and F3 finds nothing.
+    keys({"Return"});
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_FALSE(form->findBar().isOpen());
+    EXPECT_EQ(focused(), "WebBrowser1");
+    keys({"F3"});
+    EXPECT_FALSE(form->findBar().isOpen());
+}
+
+// The bar lies over the top of the page: the page keeps its place and its size while the bar
+// comes and goes, and what it shows below the bar stays where it was.
+TEST_F(KeyboardTest, TheFindBarLiesOverThePageWhichDoesNotMove)
+{
+    enterWithTheKeyboard();
+    auto& page = form->browser().widget();
+    const Point top = onScreen(page, 0, 0);
+    const int width = page.get_width(), height = page.get_height();
+    const double innerHeight = number("window.innerHeight");
+    ASSERT_GT(height, 500);
+    // Rows well below the bar, through the page's text.
+    auto below = [&] {
+        std::vector<Colour> all;
+        for (int y = 120; y < height - 20; y += 40) {
+            const auto line = row(top.y + y, top.x, top.x + width - 20);
+            all.insert(all.end(), line.begin(), line.end());
+        }
+        return all;
+    };
+    const auto before = below();
+    const auto pageTop = row(top.y + 10, top.x, top.x + width);
+
+    keys({"ctrl+f"});
+    ASSERT_TRUE(form->findBar().isOpen());
+    // The bar slides down over the page's top.
+    EXPECT_TRUE(waitFor([&] { return row(top.y + 10, top.x, top.x + width) != pageTop; }, 3000));
+    pump(500);
+    EXPECT_EQ(onScreen(page, 0, 0).y, top.y);
+    EXPECT_EQ(page.get_height(), height);
+    EXPECT_EQ(number("window.innerHeight"), innerHeight);
+    EXPECT_EQ(below(), before);
+
+    keys({"Escape"});
+    ASSERT_TRUE(waitFor([&] { return !form->findBar().isOpen(); }));
+    // Once the bar has slid away, the page's top is as it was.
+    EXPECT_TRUE(waitFor([&] { return row(top.y + 10, top.x, top.x + width) == pageTop; }, 3000));
+    EXPECT_EQ(number("window.innerHeight"), innerHeight);
+    EXPECT_EQ(below(), before);
 }
 
 TEST_F(KeyboardTest, FindSaysWhenThereIsNoMatch)

@@ -5,12 +5,15 @@
 
 #include <glibmm/main.h>
 #include <glibmm/spawn.h>
+#include <gtkmm/application.h>
 #include <gtkmm/messagedialog.h>
 #include <gdk/x11/gdkx.h>
 
 void WindowFixture::SetUp()
 {
     form = std::make_unique<TForm1>(commands());
+    // As the program does: the window belongs to the application, which holds its accelerators.
+    std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default())->add_window(*form);
     form->set_visible(true);
     // The web view is made once the window has painted its first frame.
     ASSERT_TRUE(waitFor([&] { return form->get_mapped() && form->get_width() > 0 && form->browser().view(); }));

@@ -1,0 +1,127 @@
+// The real executable when WebKit cannot start its processes after the start-up check has
+// passed: the runtime directory has room, but the folder where bubblewrap writes its
+// information files is full.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <glib.h>
+
+#include "WebTestEnvironment.h"
+
+namespace {
+// The processes other than `except` that hold a file open under `folder`.
+std::vector<pid_t> holdersOf(const std::string& folder, pid_t except)
+{
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0 || pid == except) continue;
+        const std::string fds = "/proc/" + std::string(entry->d_name) + "/fd";
+        DIR* dir = opendir(fds.c_str());
+        if (!dir) continue;
+        while (dirent* fd = readdir(dir)) {
+            char target[4096];
+            const ssize_t length = readlink((fds + "/" + fd->d_name).c_str(), target, sizeof target - 1);
+            if (length > 0 && std::string(target, length).starts_with(folder)) {
+                found.push_back(pid);
+                break;
+            }
+        }
+        closedir(dir);
+    }
+    closedir(proc);
+    return found;
+}
+
+TEST(SandboxFailure, TheBookSaysWhyLeavesNoSandboxRunningAndEndsWithStatusOne)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a full tmpfs";
+    const std::string runtime = WebTestEnvironment::folder() + "/full-runtime";
+    const std::string instances = runtime + "/.flatpak";
+    std::filesystem::create_directories(instances);
+    chmod(runtime.c_str(), 0700);
+    ASSERT_EQ(mount("tmpfs", instances.c_str(), "tmpfs", 0, "size=8k,mode=0700"), 0);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{instances};
+    {
+        std::ofstream filler(instances + "/filler", std::ios::binary);
+        filler << std::string(64 * 1024, 'x');
+    }
+
+    int errorPipe[2];
+    ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
+    const pid_t book = fork();
+    if (book == 0) {
+        dup2(errorPipe[1], STDERR_FILENO);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        execl(BOOK_EXECUTABLE, BOOK_EXECUTABLE, nullptr);
+        _exit(127);
+    }
+    close(errorPipe[1]);
+    fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const std::string message = "WebKit could not start the process that shows its pages";
+    int status = 0;
+    bool ended = false;
+    while (said.find(message) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        char buffer[4096];
+        const ssize_t n = read(errorPipe[0], buffer, sizeof buffer);
+        if (n > 0) said.append(buffer, n);
+        if (waitpid(book, &status, WNOHANG) == book) {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(said.find(message), std::string::npos) << said;
+    if (!ended) {
+        // The reader is being told; the sandbox is gone already.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(waitpid(book, &status, WNOHANG), 0) << "the book closed before the reader saw why";
+        EXPECT_EQ(holdersOf(instances, book), std::vector<pid_t>{});
+        // Return in each of its windows closes the message.
+        gchar* windows = nullptr;
+        const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(book);
+        g_spawn_command_line_sync(search.c_str(), &windows, nullptr, nullptr, nullptr);
+        for (gchar **id = g_strsplit(windows ? windows : "", "\n", -1), **each = id; *each; ++each) {
+            if (**each) {
+                const std::string key = std::string("xdotool windowfocus --sync ") + *each + " key Return";
+                g_spawn_command_line_sync(key.c_str(), nullptr, nullptr, nullptr, nullptr);
+            }
+            if (!each[1]) g_strfreev(id);
+        }
+        g_free(windows);
+        for (int i = 0; i < 100 && waitpid(book, &status, WNOHANG) != book; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (waitpid(book, nullptr, WNOHANG) == 0) {
+        kill(book, SIGKILL);
+        waitpid(book, nullptr, 0);
+        ADD_FAILURE() << "the book did not close once its message was closed";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto left = holdersOf(instances, 0);
+    EXPECT_TRUE(left.empty()) << "left running: " << left.front();
+    for (pid_t pid : left) kill(pid, SIGKILL);  // so the folder can go
+    close(errorPipe[0]);
+}
+}  // namespace
