@@ -13,11 +13,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <glibmm/miscutils.h>
-#include <gtkmm/box.h>
-#include <gtkmm/button.h>
-#include <gtkmm/label.h>
-#include <gtkmm/window.h>
+#include <glib.h>
 
 #include "platform/SandboxCheck.h"
 
@@ -73,41 +69,6 @@ std::vector<pid_t> descendants()
     return found;
 }
 
-// Runs its own loop until the reader closes it: the program's loop is inside WebKit's failed
-// launch and must not go on.
-void tellTheReader(const std::string& text)
-{
-    Gtk::Window window;
-    // A connection of its own: the program's is in the middle of dispatching what led here.
-    if (GdkDisplay* current = gdk_display_get_default())
-        if (GdkDisplay* fresh = gdk_display_open(gdk_display_get_name(current))) window.set_display(Glib::wrap(fresh));
-    window.set_title(Glib::get_application_name());
-    window.set_resizable(false);
-    Gtk::Box box(Gtk::Orientation::VERTICAL, 12);
-    box.set_margin(16);
-    Gtk::Label label(text);
-    label.set_wrap(true);
-    label.set_max_width_chars(60);
-    label.set_selectable(true);
-    Gtk::Button ok("OK");
-    ok.set_halign(Gtk::Align::END);
-    bool closed = false;
-    ok.signal_clicked().connect([&] { closed = true; });
-    window.signal_close_request().connect(
-        [&] {
-            closed = true;
-            return true;
-        },
-        false);
-    box.append(label);
-    box.append(ok);
-    window.set_child(box);
-    window.set_default_widget(ok);
-    window.present();
-    ok.grab_focus();
-    while (!closed) g_main_context_iteration(nullptr, TRUE);
-}
-
 void onFatal(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer)
 {
     SandboxFailure::endDescendants();
@@ -118,12 +79,8 @@ void onFatal(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer
         if (!sandbox.empty()) text += " " + sandbox;
     } catch (...) {
     }
-    std::fprintf(stderr, "%s: %s%s%s\n", Glib::get_application_name().c_str(), domain ? domain : "", domain ? ": " : "",
+    std::fprintf(stderr, "%s: %s%s%s\n", g_get_application_name(), domain ? domain : "", domain ? ": " : "",
                  text.c_str());
-    try {
-        tellTheReader(text);
-    } catch (...) {
-    }
     _exit(1);
 }
 }  // namespace

@@ -3,10 +3,13 @@
 // When WebKit cannot start one of its processes after all (the runtime directory filled up
 // since the start, a process killed as it was being launched), it ends the program with a
 // fatal error of its own. From install() on, such an error first ends every process the
-// program started (the sandbox's bwrap and xdg-dbus-proxy would outlive it), then tells the
-// reader why in a window of its own, and ends the program with status 1 once it is closed.
+// program started (the sandbox's bwrap and xdg-dbus-proxy would outlive it), then says why on
+// the standard error, with what the sandbox check finds now, and ends the program with status 1.
+// (A window cannot be shown from there: the error comes inside the main loop's dispatch, and
+// WebKit's sources, run again by a nested loop, fail again where GLib aborts at once.)
 namespace SandboxFailure {
 void install();
-// The processes started by this one, directly or not; ends them (SIGKILL: bwrap ignores SIGTERM).
+// The processes started by this one, directly or not, and the detached D-Bus proxies of its
+// sandbox; ends them (SIGKILL: bwrap ignores SIGTERM).
 void endDescendants();
 }  // namespace SandboxFailure

@@ -90,6 +90,8 @@ void ScriptDialog::answer(bool accepted)
         webkit_script_dialog_prompt_set_text(dialog_, entry_.get_text().c_str());
     webkit_script_dialog_close(dialog_);
     webkit_script_dialog_unref(std::exchange(dialog_, nullptr));
+    // The book's window takes input again at once, not only once this one is gone.
+    set_modal(false);
     set_visible(false);
     if (answered_) std::exchange(answered_, nullptr)();
 }

@@ -124,7 +124,7 @@ std::string FormStyle::focusRing()
     std::string css;
     for (const auto* spec : FormLayout::readingOrder()) {
         if (spec->kind == ElementKind::Picture) continue;
-        css += "#" + std::string(spec->name) + ":focus-visible { outline: " + std::to_string(RingWidth) + "px solid " +
+        css += std::string("#") + spec->name + ":focus-visible { outline: " + std::to_string(RingWidth) + "px solid " +
                hex(ringColour(*spec)) + "; outline-offset: -" + std::to_string(RingWidth) + "px; }\n";
     }
     return css;

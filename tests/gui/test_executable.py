@@ -20,15 +20,16 @@ NOBODY = 65534
 
 
 def page_when_settled(book, box):
-    """The area's pixels once they have stopped changing, with the pointer out of the way
-    (scroll bars and links answer to it)."""
+    """The area's pixels once they have stopped changing on a page (not a blank area: the cover
+    goes at the click, before WebKit may have the page), with the pointer out of the way (scroll
+    bars and links answer to it)."""
     book.xdotool("mousemove", "0", "0")
     book.wait_until(lambda: book.grab().getpixel(harness.COVER_SAMPLE) != harness.SLATE, 30)
     box = (box[0], box[1], box[2] - 20, box[3])  # leave out the overlay scroll bar
     frames = []
     for _ in range(150):
         frames.append(book.grab(box).tobytes())
-        if len(frames) >= 4 and len(set(frames[-4:])) == 1:
+        if len(frames) >= 4 and len(set(frames[-4:])) == 1 and len(set(frames[-1])) > 1:
             return frames[-1]
         time.sleep(0.25)
     return frames[-1]

@@ -25,7 +25,8 @@ class NothingKeptTest(unittest.TestCase):
     @staticmethod
     def windows(book):
         """The program's visible top-level windows (its menus and hints aside)."""
-        found = book.xdotool("search", "--onlyvisible", "--pid", str(book.process.pid), "--name", ".").split()
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(book.process.pid), "--name", "."],
+                               env=book.env, capture_output=True, text=True, timeout=90).stdout.split()
         return [window for window in found if window not in book.popups() and
                 subprocess.run(["xwininfo", "-id", window], env=book.env, capture_output=True,
                                text=True).stdout.count("Override Redirect State: no")]
@@ -51,7 +52,7 @@ class NothingKeptTest(unittest.TestCase):
             self.assertTrue(book.wait_until(lambda: len(self.windows(book)) == 2, 30))
             time.sleep(2)
             book.xdotool("key", "Escape")
-            self.assertTrue(book.wait_until(lambda: len(self.windows(book)) == 1, 30))
+            self.assertTrue(book.wait_until(lambda: len(self.windows(book)) == 1, 30), self.windows(book))
             subprocess.run([XCLOSE, book.window], env=book.env, check=True)
             self.assertEqual(book.process.wait(30), 0)
         finally:

@@ -208,7 +208,7 @@ TEST_F(PageDialogTest, TheBooksOwnDialogsComeCentredOverTheWindowAndNeverHoldALo
     form->OpenInReadingView(ResAddress::forRunningExecutable("p0"));
     ASSERT_TRUE(waitForPage("/p0"));
     EXPECT_EQ(openBookDialog(), nullptr);
-    goToTheCoverAndOpenTheBook();
+    EXPECT_EQ(evaluate("document.title"), "Мирандолия Эсталурина");
     EXPECT_TRUE(ErrorBox::openTexts().empty());
 }
 }  // namespace

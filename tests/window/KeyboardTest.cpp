@@ -281,8 +281,9 @@ TEST_F(KeyboardTest, FindCountsACyrillicWordAndScrollsToIt)
     keys({"ctrl+f"});
     ASSERT_TRUE(form->findBar().isOpen());
     typeInFindBar("Статистик");  // capitalised: case is ignored
-    ASSERT_TRUE(waitFor([&] { return form->findBar().status().matches() > 0; }));
-    EXPECT_EQ(form->findBar().status().matches(), static_cast<unsigned>(expected));
+    // The answer for the whole word: one for a part of it, typed a moment before, may come first.
+    EXPECT_TRUE(waitFor([&] { return form->findBar().status().matches() == static_cast<unsigned>(expected); }))
+        << form->findBar().status().matches();
     EXPECT_EQ(form->findBar().status().text(), "1 из " + std::to_string(expected));
     // The first match is selected and on screen.
     const std::string selection = "window.getSelection().rangeCount ? window.getSelection().getRangeAt(0)";
