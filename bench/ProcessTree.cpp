@@ -3,57 +3,22 @@
 #include <csignal>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-// Every process's parent, from /proc.
-std::multimap<pid_t, pid_t> childrenByParent()
-{
-    std::multimap<pid_t, pid_t> children;
-    DIR* proc = opendir("/proc");
-    if (!proc) return children;
-    while (dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (*end || pid <= 0) continue;
-        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // The name in parentheses may hold blanks; the fields after it are fixed.
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state;
-        pid_t parent;
-        if (rest >> state >> parent) children.emplace(parent, static_cast<pid_t>(pid));
-    }
-    closedir(proc);
-    return children;
-}
+#include "platform/ProcessTable.h"
 
+namespace {
 std::vector<pid_t> descendants(pid_t root, const std::set<pid_t>& skip = {})
 {
-    const auto children = childrenByParent();
     std::vector<pid_t> found;
-    std::vector<pid_t> todo{root};
-    while (!todo.empty()) {
-        const pid_t parent = todo.back();
-        todo.pop_back();
-        auto [from, to] = children.equal_range(parent);
-        for (auto it = from; it != to; ++it) {
-            if (skip.count(it->second)) continue;
-            found.push_back(it->second);
-            todo.push_back(it->second);
-        }
-    }
+    for (const auto& process : ProcessTable::descendantsOf(root, ProcessTable::read(), skip))
+        found.push_back(process.pid);
     return found;
 }
 

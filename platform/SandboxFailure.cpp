@@ -3,9 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,43 +12,21 @@
 
 #include <glib.h>
 
+#include "platform/ProcessTable.h"
 #include "platform/SandboxCheck.h"
 
 namespace {
 std::vector<pid_t> descendants()
 {
-    std::multimap<pid_t, pid_t> children;
-    if (DIR* proc = opendir("/proc")) {
-        while (dirent* entry = readdir(proc)) {
-            const pid_t pid = std::atoi(entry->d_name);
-            if (pid <= 0) continue;
-            std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) continue;
-            const auto close = line.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream rest(line.substr(close + 2));
-            char state;
-            pid_t parent = 0;
-            rest >> state >> parent;
-            children.emplace(parent, pid);
-        }
-        closedir(proc);
-    }
-    std::vector<pid_t> found, pending{getpid()};
-    while (!pending.empty()) {
-        const pid_t parent = pending.back();
-        pending.pop_back();
-        for (auto [it, end] = children.equal_range(parent); it != end; ++it) {
-            found.push_back(it->second);
-            pending.push_back(it->second);
-        }
-    }
+    const auto table = ProcessTable::read();
+    std::vector<pid_t> found;
+    for (const auto& process : ProcessTable::descendantsOf(getpid(), table)) found.push_back(process.pid);
     // The D-Bus proxy's bwrap is spawned detached (its parent is init), but holds its
     // information file in the folder WebKit names after this process.
     const std::string instances =
         std::string(g_get_user_runtime_dir()) + "/.flatpak/webkit-" + std::to_string(getpid()) + "-";
-    for (const auto& [parent, pid] : children) {
+    for (const auto& process : table) {
+        const pid_t pid = process.pid;
         if (pid == getpid()) continue;
         const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
         DIR* dir = opendir(fds.c_str());

@@ -2,16 +2,13 @@
 // its commands keep working.
 #include <algorithm>
 #include <csignal>
-#include <dirent.h>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include <unistd.h>
 
 #include "BuildSettings.h"
 #include "ErrorBox.h"
 #include "WebPageFixture.h"
+#include "platform/ProcessTable.h"
 
 namespace {
 const std::string News = "http://" BOOK_PUBLISHER_SITE_HOST "/online_from_books/news";
@@ -19,35 +16,9 @@ const std::string News = "http://" BOOK_PUBLISHER_SITE_HOST "/online_from_books/
 // The WebKit web processes started, directly or not, by this test program.
 std::vector<pid_t> webProcesses()
 {
-    std::multimap<pid_t, pid_t> children;
-    std::map<pid_t, std::string> names;
-    if (DIR* proc = opendir("/proc")) {
-        while (dirent* entry = readdir(proc)) {
-            const pid_t pid = std::atoi(entry->d_name);
-            if (pid <= 0) continue;
-            std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) continue;
-            const auto open = line.find('('), close = line.rfind(')');
-            if (open == std::string::npos || close == std::string::npos) continue;
-            std::istringstream rest(line.substr(close + 2));
-            char state;
-            pid_t parent;
-            rest >> state >> parent;
-            children.emplace(parent, pid);
-            names[pid] = line.substr(open + 1, close - open - 1);
-        }
-        closedir(proc);
-    }
-    std::vector<pid_t> found, pending{getpid()};
-    while (!pending.empty()) {
-        const pid_t parent = pending.back();
-        pending.pop_back();
-        for (auto [it, end] = children.equal_range(parent); it != end; ++it) {
-            if (names[it->second].starts_with("WebKitWebProces")) found.push_back(it->second);
-            pending.push_back(it->second);
-        }
-    }
+    std::vector<pid_t> found;
+    for (const auto& process : ProcessTable::descendantsOf(getpid(), ProcessTable::read()))
+        if (process.name.starts_with("WebKitWebProces")) found.push_back(process.pid);
     return found;
 }
 
