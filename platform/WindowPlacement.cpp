@@ -56,21 +56,26 @@ GdkMonitor* primaryMonitor(GdkDisplay* display)
     BOOK_X11_END
 }
 
-// The CARDINALs of a property, at most `count` of them.
-std::vector<long> cardinals(Display* display, Window xid, const char* name, long count)
+// The 32-bit items of a property of `type` (Xlib hands them over as longs), at most `count` of them.
+std::vector<long> property(Display* display, Window xid, const char* name, Atom type, long count)
 {
-    Atom type = 0;
+    Atom actual = 0;
     int format = 0;
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
     std::vector<long> values;
-    const Atom property = XInternAtom(display, name, False);
-    if (XGetWindowProperty(display, xid, property, 0, count, False, XA_CARDINAL, &type, &format, &items, &remaining,
-                           &data) == Success &&
+    const Atom atom = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, xid, atom, 0, count, False, type, &actual, &format, &items, &remaining, &data) ==
+            Success &&
         data && format == 32)
         values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
     if (data) XFree(data);
     return values;
+}
+
+std::vector<long> cardinals(Display* display, Window xid, const char* name, long count)
+{
+    return property(display, xid, name, XA_CARDINAL, count);
 }
 
 // Left, right, top and bottom of the frame a window manager put (or will put) around the window.
@@ -85,21 +90,9 @@ bool frameExtents(Display* display, Window xid, long extents[4])
 // Whether a window manager runs that says it tells a window its frame before mapping it.
 bool frameAnnounced(Display* display)
 {
-    const Window root = DefaultRootWindow(display);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    bool supported = false;
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM, &type,
-                           &format, &count, &remaining, &data) == Success &&
-        data && format == 32) {
-        const Atom wanted = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-        const auto* atoms = reinterpret_cast<Atom*>(data);
-        supported = std::find(atoms, atoms + count, wanted) != atoms + count;
-    }
-    if (data) XFree(data);
-    return supported;
+    const std::vector<long> atoms = property(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, 4096);
+    const long wanted = static_cast<long>(XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False));
+    return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
 }
 
 // Asks the window manager for the frame it will give the still unmapped window, and waits a
