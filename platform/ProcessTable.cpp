@@ -4,8 +4,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include <dirent.h>
+#include <unistd.h>
 
 std::vector<ProcessTable::Process> ProcessTable::read()
 {
@@ -51,4 +53,22 @@ std::vector<ProcessTable::Process> ProcessTable::descendantsOf(pid_t root, const
         }
     }
     return found;
+}
+
+bool ProcessTable::holdsFileUnder(pid_t pid, const std::string& prefix)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    if (!dir) return false;
+    bool holds = false;
+    while (dirent* entry = readdir(dir)) {
+        char target[4096];
+        const ssize_t length = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (length > 0 && std::string_view(target, length).starts_with(prefix)) {
+            holds = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return holds;
 }

@@ -19,4 +19,7 @@ std::vector<Process> read();
 
 // The processes below `root` in `table`, leaving out those in `skip` and all below them.
 std::vector<Process> descendantsOf(pid_t root, const std::vector<Process>& table, const std::set<pid_t>& skip = {});
+
+// Whether the process holds a file open whose path begins with `prefix`.
+bool holdsFileUnder(pid_t pid, const std::string& prefix);
 }  // namespace ProcessTable

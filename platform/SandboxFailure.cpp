@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <glib.h>
@@ -25,22 +23,9 @@ std::vector<pid_t> descendants()
     // information file in the folder WebKit names after this process.
     const std::string instances =
         std::string(g_get_user_runtime_dir()) + "/.flatpak/webkit-" + std::to_string(getpid()) + "-";
-    for (const auto& process : table) {
-        const pid_t pid = process.pid;
-        if (pid == getpid()) continue;
-        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-        DIR* dir = opendir(fds.c_str());
-        if (!dir) continue;
-        while (dirent* entry = readdir(dir)) {
-            char target[4096];
-            const ssize_t length = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
-            if (length > 0 && std::string_view(target, length).starts_with(instances)) {
-                found.push_back(pid);
-                break;
-            }
-        }
-        closedir(dir);
-    }
+    for (const auto& process : table)
+        if (process.pid != getpid() && ProcessTable::holdsFileUnder(process.pid, instances))
+            found.push_back(process.pid);
     return found;
 }
 

@@ -35,6 +35,24 @@ def page_when_settled(book, box):
     return frames[-1]
 
 
+# What WebKit's sandboxed processes (GLib calls them "process", in a PID namespace of their
+# own) say of themselves when the book ends before them: the engine's lines, not the book's.
+ENGINE_LINES = (
+    # WebKit 2.52 (Debian 13), when the book closes before the web process gave up its bus name.
+    re.compile(r"\(process:\d+\): GLib-GIO-WARNING \*\*: [\d:.]+: Error releasing name "
+               r"\S+\.Sandboxed\.WebProcess-[0-9a-f-]+: The connection is closed"),
+    # A sandboxed process still authenticating to a bus when the book is gone.
+    re.compile(r"\*\* \(process:\d+\): WARNING \*\*: [\d:.]+: Error writing credentials to socket: "
+               r"Error sending message: Broken pipe"),
+)
+
+
+def books_own_lines(standard_error):
+    """The lines of the book's standard error, without blank ones and the engine's own."""
+    return [line for line in standard_error.splitlines()
+            if line and not any(engine.fullmatch(line) for engine in ENGINE_LINES)]
+
+
 def web_process_of(pid):
     """Whether WebKit's web process runs among the program's descendants."""
     children = {}
@@ -103,12 +121,7 @@ class ExecutableTest(unittest.TestCase):
             self.assertTrue(book.wait_until(lambda: book.grab().getpixel(harness.COVER_SAMPLE) == harness.SLATE))
             subprocess.run([XCLOSE, book.window], env=book.env, check=True)
             self.assertEqual(book.process.wait(10), 0)
-            # WebKit 2.52's web process (Debian 13) says this of its own when the book closes
-            # before it has given up its name on the session bus: the engine's, not the book's.
-            engine = re.compile(r"\(process:\d+\): GLib-GIO-WARNING \*\*: [\d:.]+: Error releasing name "
-                                r"\S+\.Sandboxed\.WebProcess-[0-9a-f-]+: The connection is closed")
-            self.assertEqual([line for line in book.standard_error().splitlines()
-                              if line and not engine.fullmatch(line)], [])
+            self.assertEqual(books_own_lines(book.standard_error()), [])
         finally:
             book.close()
 
@@ -184,7 +197,7 @@ class ExecutableTest(unittest.TestCase):
             time.sleep(1)  # and has opened its own connection to the display
             book.x.stop()
             self.assertEqual(book.process.wait(30), 1)
-            lines = book.standard_error().splitlines()
+            lines = books_own_lines(book.standard_error())
             self.assertEqual(len(lines), 1, lines)
             self.assertIn(f"the connection to the display {book.x.display} was lost", lines[0])
         finally:

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -20,31 +19,15 @@
 #include <glib.h>
 
 #include "WebTestEnvironment.h"
+#include "platform/ProcessTable.h"
 
 namespace {
 // The processes other than `except` that hold a file open under `folder`.
 std::vector<pid_t> holdersOf(const std::string& folder, pid_t except)
 {
     std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (!proc) return found;
-    while (dirent* entry = readdir(proc)) {
-        const pid_t pid = std::atoi(entry->d_name);
-        if (pid <= 0 || pid == except) continue;
-        const std::string fds = "/proc/" + std::string(entry->d_name) + "/fd";
-        DIR* dir = opendir(fds.c_str());
-        if (!dir) continue;
-        while (dirent* fd = readdir(dir)) {
-            char target[4096];
-            const ssize_t length = readlink((fds + "/" + fd->d_name).c_str(), target, sizeof target - 1);
-            if (length > 0 && std::string(target, length).starts_with(folder)) {
-                found.push_back(pid);
-                break;
-            }
-        }
-        closedir(dir);
-    }
-    closedir(proc);
+    for (const auto& process : ProcessTable::read())
+        if (process.pid != except && ProcessTable::holdsFileUnder(process.pid, folder)) found.push_back(process.pid);
     return found;
 }
 
