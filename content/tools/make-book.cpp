@@ -4,9 +4,11 @@
 //   make-book picture INPUT OUTPUT                                    check the picture, then copy it
 //   make-book size FILE...                                            report the stored size
 //   make-book new DIR                                                 start a book from the default one
+//   make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE:NAME...  the search index
 #include "BookDescription.h"
 #include "BookEncoder.h"
 #include "StoredPicture.h"
+#include "TextIndex.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,13 +38,15 @@ int usage() {
                  "       make-book picture INPUT OUTPUT\n"
                  "       make-book size FILE...\n"
                  "       make-book new DIR\n"
+                 "       make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE:NAME...\n"
                  "  p0       a document of the book: ASCII with numeric character references, windows-1252\n"
                  "  advert   the advert page: windows-1251\n"
                  "  texts    the window's texts from the book's description, as a C++ header\n"
                  "  picture  the picture, when it is a JPEG of 3 colour components that decodes whole, scaled\n"
                  "           down to what the panel shows at the largest scale when it is larger\n"
                  "  size     the size the book stores in the executable\n"
-                 "  new      a new book's folder, a copy of the default book to edit\n";
+                 "  new      a new book's folder, a copy of the default book to edit\n"
+                 "  index    the search index of the documents FILE (in DIR) named NAME in the book\n";
     return 2;
 }
 
@@ -189,6 +193,39 @@ int newBook(const std::string& folder) {
     return 0;
 }
 
+// The search index: each document's text as its page shows it, from the authored document
+// with the publisher's values filled in.
+int writeIndex(int argc, char** argv) {
+    std::string host, contact;
+    std::vector<std::string> rest;
+    bool haveHost = false, haveContact = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--host" || arg == "--contact") && i + 1 < argc) {
+            (arg == "--host" ? host : contact) = argv[++i];
+            (arg == "--host" ? haveHost : haveContact) = true;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    if (!haveHost || !haveContact || rest.size() < 2) return usage();
+    const fs::path folder = rest[0];
+    std::vector<TextIndex::Document> documents;
+    try {
+        const BookEncoder encoder({host, contact});
+        for (std::size_t i = 2; i < rest.size(); ++i) {
+            const std::size_t colon = rest[i].rfind(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == rest[i].size()) return usage();
+            const std::string source = (folder / rest[i].substr(0, colon)).string();
+            documents.push_back(TextIndex::fromHtml(rest[i].substr(colon + 1), encoder.substitute(readFile(source))));
+        }
+    } catch (const BookEncoder::Error& e) {
+        throw Failure(e.what());
+    }
+    writeFile(rest[1], TextIndex::write(documents));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +236,7 @@ int main(int argc, char** argv) {
         if (command == "size" && argc > 2) return reportSize(argc, argv);
         if (command == "new" && argc == 3) return newBook(argv[2]);
         if (command == "p0" || command == "advert") return storeDocument(argc, argv);
+        if (command == "index") return writeIndex(argc, argv);
     } catch (const Failure& e) {
         std::cerr << "make-book: " << e.what() << "\n";
         return 1;
