@@ -139,7 +139,8 @@ void FindBar::setMode(Mode mode)
     if (mode_ == Mode::Page) browser_.endFind();
     mode_ = mode;
     name(entry_, mode == Mode::Book ? BookEntryName : PageEntryName);
-    entry_.set_placeholder_text(mode == Mode::Book ? BookEntryName : "");
+    // GTK 4.8's search entry has the property, not the entry's function gtkmm calls.
+    g_object_set(entry_.gobj(), "placeholder-text", mode == Mode::Book ? BookEntryName : "", nullptr);
     if (mode == Mode::Page) {
         results_.show({});
         found_.clear();

@@ -7,7 +7,7 @@
 
 namespace {
 
-class BookSearchTest : public ::testing::Test {
+class BookSearchLogic : public ::testing::Test {
 protected:
     const std::string index = TextIndex::write({
         {"P0", "Предисловие", "Ёлка стояла в углу.\nЙод и ёж. Мой дом и мои книги."},
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(BookSearchTest, FindsTheWordsInEveryDocumentWithCaseAndDiacriticsIgnored)
+TEST_F(BookSearchLogic, FindsTheWordsInEveryDocumentWithCaseAndDiacriticsIgnored)
 {
     using Names = std::vector<std::string>;
     struct Case {
@@ -61,7 +61,7 @@ TEST_F(BookSearchTest, FindsTheWordsInEveryDocumentWithCaseAndDiacriticsIgnored)
     for (const Case& c : cases) EXPECT_EQ(found(c.words), c.found) << c.words;
 }
 
-TEST_F(BookSearchTest, TellsTheTitleSnippetAndTheDocumentsOwnSpelling)
+TEST_F(BookSearchLogic, TellsTheTitleSnippetAndTheDocumentsOwnSpelling)
 {
     const auto greek = search.search("ελλαδα");
     ASSERT_EQ(greek.size(), 1u);
