@@ -1,10 +1,43 @@
 #include "BookSearch.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "TextFold.h"
 
 namespace {
+// The reader's folded words, found by their rarest byte in the book: the first byte of a
+// Cyrillic or Greek letter is one of a few, which a search that starts from the first byte
+// would stop at all the time.
+class Needle {
+public:
+    Needle(std::string needle, const std::array<std::uint32_t, 256>& byteCounts) : needle_(std::move(needle))
+    {
+        for (std::size_t i = 1; i < needle_.size(); ++i)
+            if (byteCounts[static_cast<unsigned char>(needle_[i])] <
+                byteCounts[static_cast<unsigned char>(needle_[rarest_])])
+                rarest_ = i;
+    }
+    std::size_t size() const { return needle_.size(); }
+    std::size_t in(std::string_view text, std::size_t from) const
+    {
+        const char key = needle_[rarest_];
+        while (from + needle_.size() <= text.size()) {
+            const void* hit = std::memchr(text.data() + from + rarest_, key, text.size() - needle_.size() + 1 - from);
+            if (!hit) break;
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) - rarest_;
+            if (std::memcmp(text.data() + at, needle_.data(), needle_.size()) == 0) return at;
+            from = at + 1;
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    std::string needle_;
+    std::size_t rarest_ = 0;  // the byte of the needle the search looks for
+};
+
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The reader's words with their white space as the text has it: single spaces, none at the ends.
@@ -45,15 +78,16 @@ std::size_t stepOn(std::string_view text, std::size_t from, std::size_t limit, s
 }
 }  // namespace
 
-BookSearch::BookSearch(std::string_view index) : entries_(TextIndex::read(index)) {}
+BookSearch::BookSearch(std::string_view index) : index_(TextIndex::read(index)) {}
 
 std::vector<BookSearch::Found> BookSearch::search(std::string_view words) const
 {
     std::vector<Found> found;
-    const std::string needle = TextFold::fold(normalised(words));
-    if (needle.empty()) return found;
-    for (const TextIndex::Entry& entry : entries_) {
-        std::size_t at = entry.folded.find(needle);
+    std::string folded = TextFold::fold(normalised(words));
+    if (folded.empty()) return found;
+    const Needle needle(std::move(folded), index_.byteCounts);
+    for (const TextIndex::Entry& entry : index_.documents) {
+        std::size_t at = needle.in(entry.folded, 0);
         if (at == std::string_view::npos) continue;
         Found document;
         document.document = entry.name;
@@ -62,7 +96,7 @@ std::vector<BookSearch::Found> BookSearch::search(std::string_view words) const
         document.spelling = entry.text.substr(begin, end - begin);
         document.snippet = snippet(entry.text, begin, end);
         // Matches do not overlap, as the page's find counts them.
-        for (; at != std::string_view::npos; at = entry.folded.find(needle, at + needle.size())) ++document.matches;
+        for (; at != std::string_view::npos; at = needle.in(entry.folded, at + needle.size())) ++document.matches;
         found.push_back(std::move(document));
     }
     return found;

@@ -29,12 +29,12 @@ public:
 
     // The documents that hold `words`, in the book's order; none for words of white space alone.
     std::vector<Found> search(std::string_view words) const;
-    std::size_t documents() const { return entries_.size(); }
+    std::size_t documents() const { return index_.documents.size(); }
 
     // The snippet around text[begin, end): the rest of its line, cut to about `around`
     // characters on each side at a space where there is one.
     static Snippet snippet(std::string_view text, std::size_t begin, std::size_t end, std::size_t around = 40);
 
 private:
-    std::vector<TextIndex::Entry> entries_;
+    TextIndex::Contents index_;
 };

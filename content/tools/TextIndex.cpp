@@ -9,7 +9,7 @@
 #include "platform/Utf8Text.h"
 
 namespace {
-constexpr std::string_view Magic = "book-index 1\n";
+constexpr std::string_view Magic = "book-index 2\n";
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -311,11 +311,14 @@ TextIndex::Document TextIndex::fromHtml(std::string name, std::string_view html)
 
 std::string TextIndex::write(const std::vector<Document>& documents)
 {
-    std::string out(Magic);
-    putU32(out, static_cast<std::uint32_t>(documents.size()));
+    std::string body;
+    std::array<std::uint64_t, 256> counts{};
+    putU32(body, static_cast<std::uint32_t>(documents.size()));
     for (const Document& document : documents) {
         std::vector<TextFold::Break> breaks;
         const std::string folded = TextFold::fold(document.text, &breaks);
+        for (char c : folded) ++counts[static_cast<unsigned char>(c)];
+        std::string& out = body;
         putString(out, document.name);
         putString(out, document.title);
         putString(out, document.text);
@@ -326,15 +329,19 @@ std::string TextIndex::write(const std::vector<Document>& documents)
             putU32(out, at.original);
         }
     }
-    return out;
+    std::string out(Magic);
+    for (std::uint64_t count : counts) putU32(out, static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX)));
+    return out + body;
 }
 
-std::vector<TextIndex::Entry> TextIndex::read(std::string_view bytes)
+TextIndex::Contents TextIndex::read(std::string_view bytes)
 {
     if (bytes.substr(0, Magic.size()) != Magic) throw Error("not a search index");
     Reader in(bytes.substr(Magic.size()));
+    Contents contents;
+    for (std::uint32_t& count : contents.byteCounts) count = in.u32();
     const std::uint32_t count = in.u32();
-    std::vector<Entry> entries;
+    std::vector<Entry>& entries = contents.documents;
     for (std::uint32_t d = 0; d < count; ++d) {
         Entry entry;
         entry.name = in.string();
@@ -347,7 +354,7 @@ std::vector<TextIndex::Entry> TextIndex::read(std::string_view bytes)
         entries.push_back(entry);
     }
     if (!in.atEnd()) throw Error("the search index has bytes after its last document");
-    return entries;
+    return contents;
 }
 
 std::size_t TextIndex::Entry::original(std::size_t at) const

@@ -4,6 +4,7 @@
 // shows it (markup, scripts and styles gone, references decoded, white space as the page reads
 // it, a line break between blocks), with the text folded for the search (TextFold) and the
 // breaks that lead from a place in the folded text back to the text.
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -43,8 +44,14 @@ public:
         std::string_view breaks_;  // TextFold::Break, little-endian, by their folded offsets
     };
 
+    struct Contents {
+        std::vector<Entry> documents;
+        // How often each byte occurs in the folded texts, so that a search can look for the
+        // rarest byte of its words first.
+        std::array<std::uint32_t, 256> byteCounts{};
+    };
     // Throws Error when the bytes are no index.
-    static std::vector<Entry> read(std::string_view bytes);
+    static Contents read(std::string_view bytes);
 
     // The text between tags with its references decoded: numeric ones (with HTML's reading of
     // 128–159 as windows-1252) and the named ones of HTML 4.

@@ -41,7 +41,7 @@ TEST(TextFold, BreaksLeadFromTheFoldedTextBackToTheText)
     ASSERT_EQ(folded, "eaz еж");
     TextIndex::Document document{"P0", "", text};
     const std::string bytes = TextIndex::write({document});
-    const auto entries = TextIndex::read(bytes);
+    const auto entries = TextIndex::read(bytes).documents;
     ASSERT_EQ(entries.size(), 1u);
     const auto& entry = entries[0];
     EXPECT_EQ(entry.folded, folded);
@@ -75,8 +75,11 @@ on <b>every</b> pier &#8212; &laquo;always&raquo; &#x3B1;&#946; &eacute;&#150;&c
 TEST(TextIndex, RefusesBytesThatAreNoIndex)
 {
     const std::string good = TextIndex::write({{"P0", "Title", "text"}, {"a/b.html", "", "more"}});
-    EXPECT_EQ(TextIndex::read(good).size(), 2u);
-    EXPECT_EQ(TextIndex::read(good)[1].name, "a/b.html");
+    const auto contents = TextIndex::read(good);
+    EXPECT_EQ(contents.documents.size(), 2u);
+    EXPECT_EQ(contents.documents[1].name, "a/b.html");
+    EXPECT_EQ(contents.byteCounts['t'], 2u);  // of the folded texts: "text", "more"
+    EXPECT_EQ(contents.byteCounts['x'], 1u);
     for (const std::string& bad : {std::string("no index"), good.substr(0, good.size() - 3), good + "x",
                                    good.substr(0, 20)})
         EXPECT_THROW(TextIndex::read(bad), TextIndex::Error) << bad.size();

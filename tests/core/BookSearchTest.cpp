@@ -13,6 +13,7 @@ protected:
         {"P0", "Предисловие", "Ёлка стояла в углу.\nЙод и ёж. Мой дом и мои книги."},
         {"chapter2.html", "Ἑλλάς", "Η Ελλάδα είναι χώρα. ΕΛΛΑΔΑ! Ο κόσμος της Ελλάδος."},
         {"chapter3.html", "", "Un café à Paris, CAFE de Flore; the cafe\xCC\x81 again. 東京の学校 がっこう"},
+        {"z.html", "", "aaaaa zz"},
         {"notes/end.html", "Notes", "Nothing here but ёлки and елки, and a long line that goes on and on and on "
                                     "for a while before the word Harbour comes and then still goes on a while longer"},
     });
@@ -55,6 +56,10 @@ TEST_F(BookSearchLogic, FindsTheWordsInEveryDocumentWithCaseAndDiacriticsIgnored
         {"Предисловие", {}},                         // titles are not the page's text
         {"углу. йод", {}},                           // nor does a match run from one block to the next
         {"nowhere", {}},
+        {"aa", {"z.html:2"}},                        // matches do not overlap
+        {"zz", {"z.html:1"}},                        // up to the text's last byte
+        {"a zz", {"z.html:1"}},
+        {"zzz", {}},
         {"  ", {}},
         {"", {}},
     };
