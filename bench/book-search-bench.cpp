@@ -2,7 +2,9 @@
 // in Russian with Greek and Latin passages. Makes the index as the build does, then times the
 // search of words from one letter to a phrase, common and rare, as the find bar runs it at
 // each change of the text. Reports; asserts nothing.
-//   bench-book-search [--documents N] [--megabytes M] [--rounds R]
+// With --list (on a display) it also times the find bar's list of the documents found, filled
+// and laid out until the main loop is idle, as the reader sees it at the next frame.
+//   bench-book-search [--documents N] [--megabytes M] [--rounds R] [--list]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,7 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <glibmm/main.h>
+#include <gdkmm/frameclock.h>
+#include <gtkmm/application.h>
+#include <gtkmm/window.h>
+
 #include "BookSearch.h"
+#include "BookSearchList.h"
 #include "TextIndex.h"
 
 namespace {
@@ -65,8 +73,11 @@ int main(int argc, char** argv)
 {
     int documents = 300, rounds = 30;
     double megabytes = 20;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--list") list = true;
+        if (i + 1 >= argc) continue;
         if (option == "--documents") documents = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--megabytes") megabytes = std::max(0.1, std::atof(argv[i + 1]));
         if (option == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
@@ -114,5 +125,56 @@ int main(int argc, char** argv)
                     *std::max_element(times.begin(), times.end()));
     }
     std::printf("longest search: %.2f ms (one frame at 60 Hz: 16.7 ms)\n", worst);
+    if (!list) return 0;
+
+    // The list as the find bar shows it, in a window of its own.
+    auto application = Gtk::Application::create("example.bench.BookSearch", Gio::Application::Flags::NON_UNIQUE);
+    application->register_application();
+    Gtk::Window window;
+    BookSearchList results;
+    window.set_child(results);
+    window.set_default_size(520, 400);
+    window.present();
+    auto idle = [] {
+        auto context = Glib::MainContext::get_default();
+        while (context->iteration(false)) {
+        }
+    };
+    idle();
+    // The list's rows made in the call, then the frame that shows them: from its update to the
+    // end of its painting (layout, drawing), which is what the reader waits for beyond the search.
+    Glib::RefPtr<Gdk::FrameClock> clock = window.get_frame_clock();
+    Clock::time_point updateAt, paintedAt;
+    bool painted = false;
+    clock->signal_update().connect([&] { updateAt = Clock::now(); });
+    struct Painted {
+        Clock::time_point* at;
+        bool* painted;
+    } afterPaint{&paintedAt, &painted};
+    g_signal_connect(clock->gobj(), "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                         auto* done = static_cast<Painted*>(data);
+                         *done->at = Clock::now();
+                         *done->painted = true;
+                     }),
+                     &afterPaint);
+    std::printf("%-22s %6s %14s %14s\n", "words (list)", "rows", "made ms", "frame ms");
+    for (const char* words : queries) {
+        const auto found = search.search(words);
+        std::vector<double> made, frame;
+        for (int r = 0; r < std::min(rounds, 10); ++r) {
+            results.show({});
+            idle();
+            painted = false;
+            start = Clock::now();
+            results.show(found);
+            made.push_back(millisecondsSince(start));
+            updateAt = Clock::now();
+            window.queue_draw();
+            const auto deadline = Clock::now() + std::chrono::seconds(2);
+            while (!painted && Clock::now() < deadline) Glib::MainContext::get_default()->iteration(true);
+            frame.push_back(std::chrono::duration<double, std::milli>(paintedAt - updateAt).count());
+        }
+        std::printf("%-22s %6zu %14.2f %14.2f\n", words, found.size(), median(made), median(frame));
+    }
     return 0;
 }

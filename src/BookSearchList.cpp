@@ -3,30 +3,20 @@
 #include <gtk/gtk.h>
 #include <glibmm/markup.h>
 #include <gtkmm/adjustment.h>
-#include <gtkmm/box.h>
 #include <gtkmm/label.h>
+
+#include "FindStatus.h"
 
 #include <algorithm>
 
 namespace {
-std::string countText(unsigned matches)
-{
-    const unsigned tens = matches % 100, ones = matches % 10;
-    const char* noun = ones == 1 && tens != 11                                 ? "совпадение"
-                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "совпадения"
-                                                                             : "совпадений";
-    return std::to_string(matches) + " " + noun;
-}
-
-Gtk::Label* label(const std::string& text, bool markup = false)
+Gtk::Label* label(const std::string& markup)
 {
     auto* label = Gtk::make_managed<Gtk::Label>();
-    if (markup)
-        label->set_markup(text);
-    else
-        label->set_text(text);
+    label->set_markup(markup);
     label->set_xalign(0);
     label->set_ellipsize(Pango::EllipsizeMode::END);
+    label->set_margin(6);
     return label;
 }
 }  // namespace
@@ -44,39 +34,48 @@ BookSearchList::BookSearchList()
     list_.signal_row_activated().connect([this](Gtk::ListBoxRow* row) { chosen_.emit(row->get_index()); });
     set_child(list_);
     set_visible(false);
+    // The next page of rows once the end of those made comes into view.
+    scrolled_ = get_vadjustment()->signal_value_changed().connect([this] {
+        auto adjustment = get_vadjustment();
+        if (adjustment->get_value() + 2 * adjustment->get_page_size() >= adjustment->get_upper()) addRows(RowsAtOnce);
+    });
 }
+
+BookSearchList::~BookSearchList() { scrolled_.disconnect(); }
 
 void BookSearchList::show(const std::vector<BookSearch::Found>& found)
 {
     for (Gtk::ListBoxRow* row : rows_) list_.remove(*row);
     rows_.clear();
     names_.clear();
-    for (const BookSearch::Found& document : found) {
-        auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
-        box->set_margin(6);
-        auto* heading = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
-        auto* title = label("<b>" + Glib::Markup::escape_text(document.title) + "</b>", true);
-        title->set_hexpand(true);
-        auto* count = label(countText(document.matches));
-        count->add_css_class("dim-label");
-        heading->append(*title);
-        heading->append(*count);
+    found_ = found;
+    for (const BookSearch::Found& document : found_) {
         const auto& snippet = document.snippet;
-        box->append(*heading);
-        box->append(*label(Glib::Markup::escape_text(snippet.before) + "<b>" + Glib::Markup::escape_text(snippet.match) +
-                               "</b>" + Glib::Markup::escape_text(snippet.after),
-                           true));
-        auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
-        row->set_child(*box);
-        const std::string name =
-            document.title + ", " + countText(document.matches) + ": " + snippet.before + snippet.match + snippet.after;
-        gtk_accessible_update_property(GTK_ACCESSIBLE(row->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
-        list_.append(*row);
-        rows_.push_back(row);
-        names_.push_back(name);
+        names_.push_back(document.title + ", " + FindStatus::matchesText(document.matches) + ": " + snippet.before +
+                         snippet.match + snippet.after);
     }
     get_vadjustment()->set_value(0);
-    set_visible(!rows_.empty());
+    addRows(RowsAtOnce);
+    set_visible(!found_.empty());
+}
+
+void BookSearchList::addRows(std::size_t count)
+{
+    for (std::size_t i = rows_.size(); i < found_.size() && count; ++i, --count) {
+        // One label a row: the title and the count, and under them the snippet with the match in bold.
+        const BookSearch::Found& document = found_[i];
+        const auto& snippet = document.snippet;
+        auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
+        row->set_child(*label("<b>" + Glib::Markup::escape_text(document.title) + "</b>  <small>" +
+                              FindStatus::matchesText(document.matches) + "</small>\n" +
+                              Glib::Markup::escape_text(snippet.before) + "<b>" +
+                              Glib::Markup::escape_text(snippet.match) + "</b>" +
+                              Glib::Markup::escape_text(snippet.after)));
+        gtk_accessible_update_property(GTK_ACCESSIBLE(row->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, names_[i].c_str(),
+                                       -1);
+        list_.append(*row);
+        rows_.push_back(row);
+    }
 }
 
 int BookSearchList::selected() const
@@ -87,7 +86,7 @@ int BookSearchList::selected() const
 
 std::string BookSearchList::move(int step)
 {
-    if (rows_.empty()) return "";
+    if (found_.empty()) return "";
     const int from = selected();
     const int to = from < 0 ? 0 : std::clamp(from + step, 0, size() - 1);
     select(to);
@@ -101,6 +100,8 @@ std::string BookSearchList::name(int row) const
 
 void BookSearchList::select(int index)
 {
+    if (static_cast<std::size_t>(index) >= rows_.size())
+        addRows(std::max(RowsAtOnce, static_cast<std::size_t>(index) + 1 - rows_.size()));
     Gtk::ListBoxRow& row = *rows_[static_cast<std::size_t>(index)];
     list_.select_row(row);
     // Into view, the focus staying in the entry.

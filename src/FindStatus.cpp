@@ -48,7 +48,12 @@ std::string FindStatus::text() const
     if (empty_ || !answered_) return "";
     if (!matches_) return "Не найдено";
     if (documents_)
-        return std::to_string(matches_) + " " + form(matches_, "совпадение", "совпадения", "совпадений") + " в " +
+        return matchesText(matches_) + " в " +
                std::to_string(documents_) + " " + form(documents_, "документе", "документах", "документах");
     return std::to_string(current_) + " из " + std::to_string(matches_);
+}
+
+std::string FindStatus::matchesText(unsigned matches)
+{
+    return std::to_string(matches) + " " + form(matches, "совпадение", "совпадения", "совпадений");
 }

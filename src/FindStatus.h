@@ -22,6 +22,8 @@ public:
     unsigned matches() const { return matches_; }
     unsigned current() const { return current_; }  // 1-based; 0: none
     std::string text() const;
+    // "1 совпадение", "3 совпадения", "12 совпадений".
+    static std::string matchesText(unsigned matches);
 
 private:
     bool empty_ = true, answered_ = false;
