@@ -98,6 +98,11 @@ std::string BookSearchList::name(int row) const
     return row >= 0 && row < size() ? names_[static_cast<std::size_t>(row)] : "";
 }
 
+Gtk::Widget* BookSearchList::row(int index) const
+{
+    return index >= 0 && index < made() ? rows_[static_cast<std::size_t>(index)] : nullptr;
+}
+
 void BookSearchList::select(int index)
 {
     if (static_cast<std::size_t>(index) >= rows_.size())

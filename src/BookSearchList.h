@@ -29,6 +29,8 @@ public:
     std::string move(int step);
     // What a screen reader says for the row: title, count and snippet.
     std::string name(int row) const;
+    // The row's widget once it is made, else null (for the tests).
+    Gtk::Widget* row(int index) const;
 
     // A row chosen by a click, or by Return on it.
     sigc::signal<void(int)>& signal_chosen() { return chosen_; }

@@ -259,6 +259,7 @@ std::string TextIndex::decodeReferences(std::string_view text)
 TextIndex::Document TextIndex::fromHtml(std::string name, std::string_view html)
 {
     Document document{std::move(name), {}, {}};
+    if (html.substr(0, 3) == "\xEF\xBB\xBF") html.remove_prefix(3);  // a byte-order mark
     TextBuilder body;
     std::size_t i = 0;
     const std::size_t n = html.size();

@@ -52,7 +52,7 @@ TEST(TextFold, BreaksLeadFromTheFoldedTextBackToTheText)
 
 TEST(TextIndex, TakesThePagesTextWithoutMarkupScriptOrStyle)
 {
-    const auto document = TextIndex::fromHtml("chapter2.html", R"(<!DOCTYPE html>
+    const auto document = TextIndex::fromHtml("chapter2.html", "\xEF\xBB\xBF" R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>The  western
  harbours &amp; tides</title>
 <style>p { color: red } .x:before { content: "<b>" }</style>

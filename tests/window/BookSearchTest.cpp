@@ -116,14 +116,16 @@ TEST_F(BookSearchTest, FindsAWordOfAnotherDocumentAndOpensItWithTheMatchInView)
     EXPECT_GT(std::count(after.begin(), after.end(), white) * 2, long(after.size()));
 }
 
-// The page's find carries on from the match chosen: F3 goes to the next match in that page.
-TEST_F(BookSearchTest, ThePagesFindCarriesOnFromTheMatchChosen)
+// A click on a document of the list opens it; the page's find carries on from the match
+// chosen: F3 goes to the next match in that page.
+TEST_F(BookSearchTest, AClickOpensTheDocumentAndThePagesFindCarriesOn)
 {
     openTheAdvertPage();
     keys({"ctrl+shift+f"});
     typeInFindBar("статистик");
-    ASSERT_TRUE(waitFor([&] { return bar().results().size() == 1; }));
-    keys({"Down", "Return"});
+    ASSERT_TRUE(waitFor([&] { return bar().results().size() == 1 && bar().results().row(0); }));
+    pump(300);
+    clickAt(onScreen(*bar().results().row(0)));
     ASSERT_TRUE(waitForPage("/P0"));
     const int expected =
         static_cast<int>(number("document.body.innerText.toLowerCase().split('статистик').length - 1"));
