@@ -4,7 +4,7 @@
 //   make-book picture INPUT OUTPUT                                    check the picture, then copy it
 //   make-book size FILE...                                            report the stored size
 //   make-book new DIR                                                 start a book from the default one
-//   make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE:NAME...  the search index
+//   make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE NAME...  the search index
 #include "BookDescription.h"
 #include "BookEncoder.h"
 #include "StoredPicture.h"
@@ -38,7 +38,7 @@ int usage() {
                  "       make-book picture INPUT OUTPUT\n"
                  "       make-book size FILE...\n"
                  "       make-book new DIR\n"
-                 "       make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE:NAME...\n"
+                 "       make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE NAME [FILE NAME...]\n"
                  "  p0       a document of the book: ASCII with numeric character references, windows-1252\n"
                  "  advert   the advert page: windows-1251\n"
                  "  texts    the window's texts from the book's description, as a C++ header\n"
@@ -208,17 +208,14 @@ int writeIndex(int argc, char** argv) {
             rest.push_back(arg);
         }
     }
-    if (!haveHost || !haveContact || rest.size() < 2) return usage();
+    if (!haveHost || !haveContact || rest.size() < 2 || rest.size() % 2) return usage();
     const fs::path folder = rest[0];
     std::vector<TextIndex::Document> documents;
     try {
         const BookEncoder encoder({host, contact});
-        for (std::size_t i = 2; i < rest.size(); ++i) {
-            const std::size_t colon = rest[i].rfind(':');
-            if (colon == std::string::npos || colon == 0 || colon + 1 == rest[i].size()) return usage();
-            const std::string source = (folder / rest[i].substr(0, colon)).string();
-            documents.push_back(TextIndex::fromHtml(rest[i].substr(colon + 1), encoder.substitute(readFile(source))));
-        }
+        // Pairs: a document's path in the folder and its name in the book.
+        for (std::size_t i = 2; i < rest.size(); i += 2)
+            documents.push_back(TextIndex::fromHtml(rest[i + 1], encoder.substitute(readFile((folder / rest[i]).string()))));
     } catch (const BookEncoder::Error& e) {
         throw Failure(e.what());
     }

@@ -1,9 +1,11 @@
 // The search index: the text a page shows, made from the authored document, folded for the
 // search, and read back in place.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include "TextFold.h"
 #include "TextIndex.h"
+#include "platform/Utf8Text.h"
 
 namespace {
 
@@ -83,6 +85,30 @@ TEST(TextIndex, RefusesBytesThatAreNoIndex)
     for (const std::string& bad : {std::string("no index"), good.substr(0, good.size() - 3), good + "x",
                                    good.substr(0, 20)})
         EXPECT_THROW(TextIndex::read(bad), TextIndex::Error) << bad.size();
+}
+
+// The index the executable carries holds the text the pages show, made from the authored
+// documents: the start document's stored form is numeric references, its index real letters.
+TEST(TextIndex, TheEmbeddedIndexHoldsTheBooksRealText)
+{
+    GBytes* bytes = g_resources_lookup_data(BOOK_CONTENT_PREFIX "/data/index", G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    ASSERT_NE(bytes, nullptr);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    const auto contents = TextIndex::read(std::string_view(data, size));
+    ASSERT_FALSE(contents.documents.empty());
+    EXPECT_EQ(contents.documents[0].name, "P0");
+    for (const auto& document : contents.documents) {
+        EXPECT_NE(document.name, "ADVERT");  // the publisher's page is not searched
+        EXPECT_FALSE(document.text.empty()) << document.name;
+        EXPECT_TRUE(Utf8Text::isValid(document.text)) << document.name;
+        EXPECT_EQ(document.text.find("&#"), std::string_view::npos) << document.name;
+        EXPECT_EQ(document.text.find("<p"), std::string_view::npos) << document.name;
+        EXPECT_EQ(document.text.find("@PUBLISHER_SITE_HOST@"), std::string_view::npos) << document.name;
+    }
+    if (std::string_view(BOOK_CONTENT_SOURCE_DIR).ends_with("/content"))  // the default book
+        EXPECT_NE(contents.documents[0].text.find("партнёры"), std::string_view::npos);
+    g_bytes_unref(bytes);
 }
 
 }  // namespace

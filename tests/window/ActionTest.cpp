@@ -42,12 +42,13 @@ TEST_F(ActionTest, EachActionIsEnabledOnlyWhereItApplies)
         return more;
     };
     const auto cover = with({"enter-book"});
-    const auto reading = with({"find", "print", "zoom-in", "zoom-out", "zoom-reset"});
+    const auto reading = with({"find", "find-in-book", "print", "zoom-in", "zoom-out", "zoom-reset"});
     EXPECT_EQ(enabled(), cover);
     form->OpenInReadingView("res://book/p0");
     EXPECT_EQ(enabled(), reading);
     form->activate_action("win.find");
-    EXPECT_EQ(enabled(), with({"find", "find-next", "find-previous", "print", "zoom-in", "zoom-out", "zoom-reset"}));
+    EXPECT_EQ(enabled(), with({"find", "find-in-book", "find-next", "find-previous", "print", "zoom-in", "zoom-out",
+                               "zoom-reset"}));
     form->findBar().close();
     EXPECT_EQ(enabled(), reading);
     form->activate_action("win.menu");
@@ -68,7 +69,7 @@ TEST_F(ActionTest, TheAcceleratorsAreTheApplicationsForTheWindowsActions)
     const std::pair<const char*, std::vector<Glib::ustring>> cases[] = {
         {"win.print", {"<Control>p"}}, {"win.cover", {"<Alt>Home"}}, {"win.menu", {"<Shift>F10", "Menu"}},
         {"win.find", {"<Control>f"}},  {"win.fullscreen", {"F11"}},  {"win.close", {"<Control>w", "<Control>q"}},
-        {"win.enter-book", {}},
+        {"win.enter-book", {}},        {"win.find-in-book", {"<Shift><Control>f"}},  // as GTK writes it
     };
     for (const auto& [action, accels] : cases) EXPECT_EQ(application->get_accels_for_action(action), accels) << action;
 }
