@@ -150,8 +150,9 @@ void FindBar::setMode(Mode mode)
 void FindBar::search()
 {
     const std::string text = entry_.get_text();
-    // The text the bar took from the chosen document is already being found.
-    if (text == searched_) return;
+    // The text the bar took from the chosen document is already being found: the entry tells
+    // of it when it is set (and, on GTK 4.8, of the empty text it passes through) and later again.
+    if (adopting_ || text == searched_) return;
     searched_ = text;
     status_.searching(text.empty());
     showStatus();
@@ -187,7 +188,9 @@ void FindBar::choose(int row)
     // match, which the page's find surely takes for the same words.
     setMode(Mode::Page);
     searched_ = document.spelling;
+    adopting_ = true;
     entry_.set_text(document.spelling);
+    adopting_ = false;
     entry_.set_position(-1);
     status_.searching(false);
     showStatus();

@@ -72,6 +72,7 @@ private:
     unsigned searches_ = 0;                 // searches asked for; an answer to an older one is stale
     std::vector<BookSearch::Found> found_;  // the list's documents
     std::string searched_;                  // the text last searched, in this mode
+    bool adopting_ = false;                 // the entry takes the chosen document's spelling
     sigc::signal<void()> closed_;
     sigc::signal<void(const std::string&)> chosen_;
     sigc::connection mode_changed_;
