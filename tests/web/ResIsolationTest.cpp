@@ -124,6 +124,12 @@ window.addEventListener('load', async () => {
         {"kit/js/plain.js", "window.plainRan = 'plain';\n"},
         {"kit/js/module.mjs", "window.moduleRan = 'module';\n"},
         {"kit/data/info.json", "{\"ok\":true}"},
+        // Documents as authors write them: UTF-8 undeclared, Latin-1 declared, an XML declaration only.
+        {"kit/undeclared.html", "<!DOCTYPE html><html><head><title>\u00e9 \u2192 \u4e2d</title></head><body></body></html>"},
+        {"kit/latin1.html", "<html><head><meta charset=\"iso-8859-1\"><title>caf\xe9</title></head></html>"},
+        {"kit/xml-declared.xhtml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                                   "<head><title>caf\xe9</title></head><body/></html>"},
+        {"kit/xml-declared.html", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<html><head><title>caf\xe9</title></head></html>"},
     };
 }
 
@@ -386,6 +392,15 @@ TEST_F(ResSynchronousRequestTest, ABooksDocumentLoadsItsStylesImagesScriptsAndFo
     ASSERT_TRUE(waitFor([&] { return (title = evaluate("document.title")).find(';') != std::string::npos; }, 20000));
     EXPECT_EQ(title,
               "rgb(1, 2, 3);rgb(4, 5, 6);2;2;7;KitMono loaded;plain;module;{\"ok\":true}");
+
+    // Each document read in the encoding its author meant, UTF-8 where it declares none.
+    for (const auto& [name, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"kit/undeclared.html", "\u00e9 \u2192 \u4e2d"}, {"kit/latin1.html", "caf\u00e9"},
+             {"kit/xml-declared.xhtml", "caf\u00e9"}, {"kit/xml-declared.html", "caf\u00e9"}}) {
+        form->OpenInReadingView(ResAddress::forRunningExecutable(name));
+        ASSERT_TRUE(waitForPage(name));
+        EXPECT_TRUE(waitFor([&] { return evaluate("document.title") == expected; })) << name << ": " << evaluate("document.title");
+    }
 }
 
 }  // namespace
