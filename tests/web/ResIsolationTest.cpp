@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "BookEncoder.h"
 #include "BuildSettings.h"
 #include "ExtraDocuments.h"
 #include "WebPageFixture.h"
@@ -401,6 +402,43 @@ TEST_F(ResSynchronousRequestTest, ABooksDocumentLoadsItsStylesImagesScriptsAndFo
         ASSERT_TRUE(waitForPage(name));
         EXPECT_TRUE(waitFor([&] { return evaluate("document.title") == expected; })) << name << ": " << evaluate("document.title");
     }
+}
+
+// A start document kept in a folder, as EPUB books keep theirs, is served at the top: its stored
+// form finds its stylesheet, picture and links from its folder, and its links to its own places
+// scroll it rather than load its copy. (The book's own P0 is taken here, so the form is served
+// as COVERDOC: its links to places are turned to that name.)
+TEST_F(ResSynchronousRequestTest, AStartDocumentInAFolderFindsItsFilesAndItsOwnPlaces)
+{
+    const std::string cover = R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>cover</title>
+<link rel="stylesheet" href="../Styles/cover.css"></head><body>
+<img id="dot" src="../Images/dot.png"><p><a id="far" href="#end">to the end</a> <a id="next" href="ch.2.html">next</a></p>
+<div style="height: 3000px"></div><p id="end">the end</p></body></html>)HTML";
+    std::string stored = BookEncoder({"books.example", "ads@books.example"}).storeStartAsWritten(cover, "kit/Text/cover.html");
+    ASSERT_NE(stored.find("<base href=\"kit/Text/cover.html\"/>"), std::string::npos) << stored;
+    const std::size_t place = stored.find("../../P0#end");
+    ASSERT_NE(place, std::string::npos) << stored;
+    stored.replace(place, 8, "../../COVERDOC");
+    auto files = bookFiles();
+    files.insert({{"COVERDOC", stored}, {"kit/Text/cover.html", cover}, {"kit/Styles/cover.css", "body { background: rgb(7, 8, 9) }"},
+                  {"kit/Images/dot.png", files.at("kit/img/dot.png")},
+                  {"kit/Text/ch.2.html", "<!DOCTYPE html><title>two</title>"}});
+    ExtraDocuments::add(form->browser(), files);
+
+    form->OpenInReadingView(ResAddress::forRunningExecutable("COVERDOC"));
+    ASSERT_TRUE(waitForPage("/COVERDOC"));
+    ASSERT_TRUE(waitFor([&] { return evaluate("document.readyState") == "complete"; }));
+    EXPECT_EQ(evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(7, 8, 9)");
+    EXPECT_EQ(evaluate("String(document.getElementById('dot').naturalWidth)"), "2");
+    evaluate("window.same = 'the same document'; 1");
+    clickInPage("#far");
+    ASSERT_TRUE(waitForPage("/COVERDOC#end"));
+    EXPECT_TRUE(waitFor([&] { return evaluate("String(window.scrollY > 1000)") == "true"; }));
+    EXPECT_EQ(evaluate("window.same"), "the same document");
+    evaluate("window.scrollTo(0, 0); 1");
+    clickInPage("#next");
+    ASSERT_TRUE(waitForPage("/kit/Text/ch.2.html"));
+    EXPECT_TRUE(waitFor([&] { return evaluate("document.title") == "two"; }));
 }
 
 }  // namespace
