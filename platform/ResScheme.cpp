@@ -64,7 +64,8 @@ const ResResolver& resolver()
                 files.emplace(name, ResResolver::Entry{key, std::string(type)});
         };
         const std::string p0 = std::string(DocumentFolder) + "P0";
-        if (auto found = files.find("P0"); found != files.end()) found->second.mimeType = ResResolver::contentType(start);
+        if (auto found = files.find("P0"); found != files.end())
+            found->second.mimeType = ResResolver::contentType(start);
         alias(start, p0, ResResolver::contentType(start));
         alias("advert.html", std::string(DocumentFolder) + "ADVERT", "text/html");
         alias("picture.jpg", std::string(ResourcePrefix) + "image/picture.jpg", "image/jpeg");
@@ -126,7 +127,8 @@ void ResScheme::handle(WebKitURISchemeRequest* request, gpointer)
             return;
         }
         const auto& document = std::get<ResResolver::Document>(result);
-        GBytes* bytes = g_resources_lookup_data(std::string(document.key).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+        GBytes* bytes =
+            g_resources_lookup_data(std::string(document.key).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
         if (!bytes) {
             fail(G_IO_ERROR_NOT_FOUND, ResResolver::unknownName().reason);
             return;

@@ -92,11 +92,12 @@ std::map<std::string, std::string> bookFiles()
 {
     std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
     const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08"
-                          "\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\x10\x32\x09\x03"
-                          "\x22\x06\x08\x05\x00\x10\x0e\x02\x71\x83\x7e\xc4\xda\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42"
-                          "\x60\x82",
-                          73);
+    const std::string png(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08"
+        "\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\x10\x32\x09\x03"
+        "\x22\x06\x08\x05\x00\x10\x0e\x02\x71\x83\x7e\xc4\xda\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42"
+        "\x60\x82",
+        73);
     return {
         {"kit/Index.html", R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>loading</title>
 <link rel="stylesheet" href="style/book.css">
@@ -117,20 +118,25 @@ window.addEventListener('load', async () => {
 });
 </script></body></html>)HTML"},
         {"kit/style/book.css", "@import url(\"base.css\");\n#styled { color: rgb(1, 2, 3) }\n"},
-        {"kit/style/base.css", "#imported { color: rgb(4, 5, 6) }\n"
-                               "@font-face { font-family: KitMono; src: url(\"../fonts/Mono.ttf\") format(\"truetype\") }\n"},
+        {"kit/style/base.css",
+         "#imported { color: rgb(4, 5, 6) }\n"
+         "@font-face { font-family: KitMono; src: url(\"../fonts/Mono.ttf\") format(\"truetype\") }\n"},
         {"kit/fonts/Mono.ttf", font},
         {"kit/img/dot.png", png},
-        {"kit/img/box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="5"><rect width="7" height="5" fill="#123456"/></svg>)"},
+        {"kit/img/box.svg",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="5"><rect width="7" height="5" fill="#123456"/></svg>)"},
         {"kit/js/plain.js", "window.plainRan = 'plain';\n"},
         {"kit/js/module.mjs", "window.moduleRan = 'module';\n"},
         {"kit/data/info.json", "{\"ok\":true}"},
         // Documents as authors write them: UTF-8 undeclared, Latin-1 declared, an XML declaration only.
-        {"kit/undeclared.html", "<!DOCTYPE html><html><head><title>\u00e9 \u2192 \u4e2d</title></head><body></body></html>"},
+        {"kit/undeclared.html",
+         "<!DOCTYPE html><html><head><title>\u00e9 \u2192 \u4e2d</title></head><body></body></html>"},
         {"kit/latin1.html", "<html><head><meta charset=\"iso-8859-1\"><title>caf\xe9</title></head></html>"},
-        {"kit/xml-declared.xhtml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
-                                   "<head><title>caf\xe9</title></head><body/></html>"},
-        {"kit/xml-declared.html", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<html><head><title>caf\xe9</title></head></html>"},
+        {"kit/xml-declared.xhtml",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+         "<head><title>caf\xe9</title></head><body/></html>"},
+        {"kit/xml-declared.html",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<html><head><title>caf\xe9</title></head></html>"},
     };
 }
 
@@ -142,12 +148,13 @@ protected:
         res = ResAddress::forRunningExecutable("p0");
         web().serve(redirect, LoopbackServer::redirectTo(res));
         // A web page's stylesheet importing the book's and bringing its font, in CORS mode.
-        web().serve(std::string(Site) + "/test/with-res-font.css",
-                    {200,
-                     "@import url(\"" + file("kit/style/base.css") + "\");\n@font-face { font-family: ResProbe; src: url(\"" +
-                         file("kit/fonts/Mono.ttf") + "\") }\n",
-                     "text/css",
-                     {}});
+        web().serve(
+            std::string(Site) + "/test/with-res-font.css",
+            {200,
+             "@import url(\"" + file("kit/style/base.css") + "\");\n@font-face { font-family: ResProbe; src: url(\"" +
+                 file("kit/fonts/Mono.ttf") + "\") }\n",
+             "text/css",
+             {}});
     }
     static std::string file(const std::string& name) { return ResAddress::forRunningExecutable(name); }
     std::string res;
@@ -191,9 +198,13 @@ const tries = [
   }),
 ];
 Promise.all(tries).then(r => { document.title = r.join(', '); });
-</script></body></html>)HTML", {{"{res}", res}, {"{redirect}", redirect}, {"{png}", file("kit/img/dot.png")},
-                                 {"{module}", file("kit/js/module.mjs")}, {"{css}", file("kit/style/book.css")},
-                                 {"{font}", file("kit/fonts/Mono.ttf")}}));
+</script></body></html>)HTML",
+                                  {{"{res}", res},
+                                   {"{redirect}", redirect},
+                                   {"{png}", file("kit/img/dot.png")},
+                                   {"{module}", file("kit/js/module.mjs")},
+                                   {"{css}", file("kit/style/book.css")},
+                                   {"{font}", file("kit/fonts/Mono.ttf")}}));
     ASSERT_TRUE(waitFor([&] { return evaluate("document.title") != "trying"; }));
     EXPECT_EQ(evaluate("document.title"),
               "fetch refused, redirect refused, font fetch refused, font refused, xhr refused");
@@ -391,16 +402,18 @@ TEST_F(ResSynchronousRequestTest, ABooksDocumentLoadsItsStylesImagesScriptsAndFo
     form->OpenInReadingView(ResAddress::forRunningExecutable("kit/Index.html"));
     std::string title;
     ASSERT_TRUE(waitFor([&] { return (title = evaluate("document.title")).find(';') != std::string::npos; }, 20000));
-    EXPECT_EQ(title,
-              "rgb(1, 2, 3);rgb(4, 5, 6);2;2;7;KitMono loaded;plain;module;{\"ok\":true}");
+    EXPECT_EQ(title, "rgb(1, 2, 3);rgb(4, 5, 6);2;2;7;KitMono loaded;plain;module;{\"ok\":true}");
 
     // Each document read in the encoding its author meant, UTF-8 where it declares none.
-    for (const auto& [name, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"kit/undeclared.html", "\u00e9 \u2192 \u4e2d"}, {"kit/latin1.html", "caf\u00e9"},
-             {"kit/xml-declared.xhtml", "caf\u00e9"}, {"kit/xml-declared.html", "caf\u00e9"}}) {
+    for (const auto& [name, expected] :
+         std::vector<std::pair<std::string, std::string>>{{"kit/undeclared.html", "\u00e9 \u2192 \u4e2d"},
+                                                          {"kit/latin1.html", "caf\u00e9"},
+                                                          {"kit/xml-declared.xhtml", "caf\u00e9"},
+                                                          {"kit/xml-declared.html", "caf\u00e9"}}) {
         form->OpenInReadingView(ResAddress::forRunningExecutable(name));
         ASSERT_TRUE(waitForPage(name));
-        EXPECT_TRUE(waitFor([&] { return evaluate("document.title") == expected; })) << name << ": " << evaluate("document.title");
+        EXPECT_TRUE(waitFor([&] { return evaluate("document.title") == expected; }))
+            << name << ": " << evaluate("document.title");
     }
 }
 
@@ -414,13 +427,16 @@ TEST_F(ResSynchronousRequestTest, AStartDocumentInAFolderFindsItsFilesAndItsOwnP
 <link rel="stylesheet" href="../Styles/cover.css"></head><body>
 <img id="dot" src="../Images/dot.png"><p><a id="far" href="#end">to the end</a> <a id="next" href="ch.2.html">next</a></p>
 <div style="height: 3000px"></div><p id="end">the end</p></body></html>)HTML";
-    std::string stored = BookEncoder({"books.example", "ads@books.example"}).storeStartAsWritten(cover, "kit/Text/cover.html");
+    std::string stored =
+        BookEncoder({"books.example", "ads@books.example"}).storeStartAsWritten(cover, "kit/Text/cover.html");
     ASSERT_NE(stored.find("<base href=\"kit/Text/cover.html\"/>"), std::string::npos) << stored;
     const std::size_t place = stored.find("../../P0#end");
     ASSERT_NE(place, std::string::npos) << stored;
     stored.replace(place, 8, "../../COVERDOC");
     auto files = bookFiles();
-    files.insert({{"COVERDOC", stored}, {"kit/Text/cover.html", cover}, {"kit/Styles/cover.css", "body { background: rgb(7, 8, 9) }"},
+    files.insert({{"COVERDOC", stored},
+                  {"kit/Text/cover.html", cover},
+                  {"kit/Styles/cover.css", "body { background: rgb(7, 8, 9) }"},
                   {"kit/Images/dot.png", files.at("kit/img/dot.png")},
                   {"kit/Text/ch.2.html", "<!DOCTYPE html><title>two</title>"}});
     ExtraDocuments::add(form->browser(), files);
