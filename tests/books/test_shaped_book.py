@@ -76,6 +76,7 @@ class ShapedBook(unittest.TestCase):
         # Ten i's are 120 px wide in the monospaced web font, about 60 in the serif it falls back to.
         self.shows(page(100, 230), MONO, "the web font")
         self.shows(page(100, 275), PASSED, "the script's string 'é → 中'")
+        self.shows(page(100, 355), PASSED, "picture.jpg and MAINICON.png by their names")
 
         self.book.click(*LINK)                       # "#local"
         self.shows(OPENING, LOCAL, "a place in the index")
