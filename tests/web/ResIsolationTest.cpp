@@ -85,8 +85,8 @@ Addresses documentAddresses()
             {base + "/p1", base + "/nothing", ResAddress::forDocument("/home/reader/Mirandolia", "p0"),
              ResAddress::forDocument("/usr/bin/env", "p0"), "res:///p0"}};
 }
-// The files of a real-shaped book in folders: a page, a stylesheet that imports another, which
-// brings a font (loaded in CORS mode), images by src and srcset, SVG, a classic and a module
+// The files of a real-shaped book in folders: a page, a stylesheet (asked for in CORS mode) that
+// imports another, which brings a font, images by src and srcset, SVG, a classic and a module
 // script (CORS mode), and a script's fetch of a JSON file.
 std::map<std::string, std::string> bookFiles()
 {
@@ -100,7 +100,7 @@ std::map<std::string, std::string> bookFiles()
         73);
     return {
         {"kit/Index.html", R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"><title>loading</title>
-<link rel="stylesheet" href="style/book.css">
+<link rel="stylesheet" href="style/book.css" crossorigin="anonymous">
 <script src="js/plain.js"></script>
 <script type="module" src="js/module.mjs"></script>
 </head><body>
@@ -177,6 +177,7 @@ TEST_F(ResIsolationTest, NothingAWebPageTriesReachesTheResHandler)
 <script type="module" src="{module}"></script>
 <link rel="stylesheet" href="{res}">
 <link rel="stylesheet" href="{css}">
+<link rel="stylesheet" href="{css}" crossorigin="anonymous">
 <link rel="stylesheet" href="/test/with-res-font.css">
 <span style="font-family: ResProbe">probe</span>
 <p><button id="open" onclick="window.open('{res}')">open</button></p>
