@@ -345,6 +345,20 @@ int newBook(const std::string& folder) {
     return 0;
 }
 
+// The document's text in UTF-8, from the encoding it declares (the step that stores it says
+// what is wrong with a document that is not valid in it).
+std::string utf8Of(const std::string& bytes) {
+    const std::string encoding = BookEncoder::declaredEncoding(bytes);
+    if (encoding.empty() || encoding == "utf-8" || encoding == "utf8") return bytes;
+    gsize written = 0;
+    gchar* converted = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", encoding.c_str(), nullptr,
+                                 &written, nullptr);
+    if (!converted) return bytes;
+    std::string text(converted, written);
+    g_free(converted);
+    return text;
+}
+
 // The search index: each document's text as its page shows it, from the authored document
 // with the publisher's values filled in.
 int writeIndex(int argc, char** argv) {
@@ -367,7 +381,7 @@ int writeIndex(int argc, char** argv) {
         const BookEncoder encoder({host, contact});
         // Pairs: a document's path in the folder and its name in the book.
         for (std::size_t i = 2; i < rest.size(); i += 2)
-            documents.push_back(TextIndex::fromHtml(rest[i + 1], encoder.substitute(readFile((folder / rest[i]).string()))));
+            documents.push_back(TextIndex::fromHtml(rest[i + 1], encoder.substitute(utf8Of(readFile((folder / rest[i]).string())))));
     } catch (const BookEncoder::Error& e) {
         throw Failure(e.what());
     }
