@@ -175,6 +175,23 @@ class WholeBookSearch(unittest.TestCase):
     def names(self):
         return accessible_names(self.book.process.pid)
 
+    def roles(self, name):
+        """The role names of the program's accessible objects of that name."""
+        import pyatspi
+        found = []
+
+        def walk(node, depth=0):
+            if node is None or depth > 40:
+                return
+            if node.name == name:
+                found.append(node.getRoleName())
+            for child in node:
+                walk(child, depth + 1)
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.book.process.pid:
+                walk(app)
+        return found
+
     def search(self, words, told):
         """Types the words into the bar in its book mode until the bar tells `told` (the first letter
         xdotool lends a key for is now and then lost under load)."""
@@ -192,7 +209,9 @@ class WholeBookSearch(unittest.TestCase):
         rows = [name for name in self.names() if name.startswith("The northern tides, 2 совпадения: ")]
         self.assertEqual(len(rows), 1, self.names())
         self.assertIn("Ёлки стоят у северного причала", rows[0])
-        self.assertIn("Найдено в книге", self.names())  # the list, by its name
+        # A list by its name and role, of items named by title, count and snippet.
+        self.assertEqual(self.roles("Найдено в книге"), ["list"])
+        self.assertEqual(self.roles(rows[0]), ["list item"])
         self.book.xdotool("key", "Return")
         self.assertTrue(self.book.wait_until(lambda: self.colour_at(OPENING) == CHAPTER3_YELLOW, 30),
                         self.colour_at(OPENING))
