@@ -54,7 +54,7 @@ struct WebKitBrowser::Thunks {
     static gboolean queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
     static void findAnswer(WebKitFindController*, guint matches, gpointer self);
     static void findFailed(WebKitFindController*, gpointer self);
-    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static void pageLoadedForFind(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 };
 
 WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
@@ -79,7 +79,7 @@ WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
     WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
     countedSignal_ = SignalConnection(find, "counted-matches", G_CALLBACK(Thunks::findAnswer), this);
     failedSignal_ = SignalConnection(find, "failed-to-find-text", G_CALLBACK(Thunks::findFailed), this);
-    loadSignal_ = SignalConnection(view_.get(), "load-changed", G_CALLBACK(Thunks::loadChanged), this);
+    findLoadSignal_ = SignalConnection(view_.get(), "load-changed", G_CALLBACK(Thunks::pageLoadedForFind), this);
     widget_ = Glib::wrap(GTK_WIDGET(view_.get()));
 }
 
@@ -121,7 +121,7 @@ void WebKitBrowser::findOnceLoaded(const std::string& text, std::function<void(u
     pendingFind_ = PendingFind{text, std::move(matches)};
 }
 
-void WebKitBrowser::Thunks::loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self)
+void WebKitBrowser::Thunks::pageLoadedForFind(WebKitWebView*, WebKitLoadEvent event, gpointer self)
 {
     auto* browser = static_cast<WebKitBrowser*>(self);
     if (!browser->pendingFind_) return;

@@ -67,5 +67,5 @@ private:
         bool started = false;
     };
     std::optional<PendingFind> pendingFind_;
-    SignalConnection loadSignal_;
+    SignalConnection findLoadSignal_;
 };
