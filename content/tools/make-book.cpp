@@ -4,6 +4,8 @@
 //   make-book picture INPUT OUTPUT                                    check the picture, then copy it
 //   make-book size FILE...                                            report the stored size
 //   make-book new DIR                                                 start a book from the default one
+//   make-book contents BOOK_DIR OUTPUT                                the book's contents (data/contents)
+#include "BookContents.h"
 #include "BookDescription.h"
 #include "BookEncoder.h"
 #include "StoredPicture.h"
@@ -15,6 +17,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <glib.h>
 
 #ifndef BOOK_DEFAULT_DIR
 #error "BOOK_DEFAULT_DIR names the default book's folder"
@@ -36,13 +40,16 @@ int usage() {
                  "       make-book picture INPUT OUTPUT\n"
                  "       make-book size FILE...\n"
                  "       make-book new DIR\n"
+                 "       make-book contents BOOK_DIR OUTPUT\n"
                  "  p0       a document of the book: ASCII with numeric character references, windows-1252\n"
                  "  advert   the advert page: windows-1251\n"
                  "  texts    the window's texts from the book's description, as a C++ header\n"
                  "  picture  the picture, when it is a JPEG of 3 colour components that decodes whole, scaled\n"
                  "           down to what the panel shows at the largest scale when it is larger\n"
                  "  size     the size the book stores in the executable\n"
-                 "  new      a new book's folder, a copy of the default book to edit\n";
+                 "  new      a new book's folder, a copy of the default book to edit\n"
+                 "  contents the book's contents: the sections of [Book] Contents= (an EPUB 3 navigation\n"
+                 "           document or an EPUB 2 toc.ncx), else each document's title and h1-h3\n";
     return 2;
 }
 
@@ -189,6 +196,44 @@ int newBook(const std::string& folder) {
     return 0;
 }
 
+// The book's contents, from [Book] Contents= when book.ini names a navigation document, else from
+// its documents (every *.html of the folder but the advert page), the start document first.
+int writeContents(const std::string& folder, const std::string& output) {
+    std::string start = "book.html", navigation;
+    GKeyFile* ini = g_key_file_new();
+    if (g_key_file_load_from_file(ini, (fs::path(folder) / "book.ini").c_str(), G_KEY_FILE_NONE, nullptr)) {
+        for (auto [key, value] : {std::pair{"Start", &start}, std::pair{"Contents", &navigation}})
+            if (gchar* text = g_key_file_get_string(ini, "Book", key, nullptr)) {
+                *value = text;
+                g_free(text);
+            }
+    }
+    g_key_file_free(ini);
+
+    std::vector<BookContents::Document> documents;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string path = fs::relative(it->path(), folder).generic_string();
+        std::string lower = path;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!it->is_regular_file() || lower == "advert.html") continue;
+        if (!lower.ends_with(".html") && !lower.ends_with(".htm") && !lower.ends_with(".xhtml")) continue;
+        documents.push_back({path, readFile(it->path().string())});
+    }
+    if (ec) throw Failure(folder + ": cannot be read: " + ec.message());
+    try {
+        const auto entries = navigation.empty()
+                                 ? BookContents::fromDocuments(documents, start)
+                                 : BookContents::fromNavigation(
+                                       navigation, readFile((fs::path(folder) / navigation).string()), documents, start);
+        writeFile(output, BookContents::write(entries));
+    } catch (const BookContents::Error& e) {
+        throw Failure(folder + "/" + e.what());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +243,7 @@ int main(int argc, char** argv) {
         if (command == "picture" && argc == 4) return checkPicture(argv[2], argv[3]);
         if (command == "size" && argc > 2) return reportSize(argc, argv);
         if (command == "new" && argc == 3) return newBook(argv[2]);
+        if (command == "contents" && argc == 4) return writeContents(argv[2], argv[3]);
         if (command == "p0" || command == "advert") return storeDocument(argc, argv);
     } catch (const Failure& e) {
         std::cerr << "make-book: " << e.what() << "\n";
