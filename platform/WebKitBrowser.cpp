@@ -103,11 +103,22 @@ void WebKitBrowser::NavigateToHeading(const std::string& address, unsigned headi
     heading_ = heading;
 }
 
-bool WebKitBrowser::canGoBack() const { return webkit_web_view_can_go_back(view_.get()); }
+bool WebKitBrowser::canGoBack() const
+{
+    // The empty page that started the web process under the cover is no page of the reader's.
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(view_.get());
+    WebKitBackForwardListItem* back = webkit_back_forward_list_get_back_item(list);
+    if (!back) return false;
+    const bool first = !webkit_back_forward_list_get_nth_item(list, -2);
+    return !(first && g_strcmp0(webkit_back_forward_list_item_get_uri(back), "about:blank") == 0);
+}
 
 bool WebKitBrowser::canGoForward() const { return webkit_web_view_can_go_forward(view_.get()); }
 
-void WebKitBrowser::goBack() { goTo(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_.get()))); }
+void WebKitBrowser::goBack()
+{
+    if (canGoBack()) goTo(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_.get())));
+}
 
 void WebKitBrowser::goForward()
 {

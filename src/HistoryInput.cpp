@@ -11,15 +11,11 @@ constexpr unsigned BackButton = 8, ForwardButton = 9;
 HistoryInput::HistoryInput(Gtk::Window& window, std::function<bool(bool forward)> go)
     : window_(window), go_(std::move(go))
 {
-    // Before the element under the pointer: the page would take the press as its own.
-    buttons_ = Gtk::GestureClick::create();
-    buttons_->set_button(0);
+    // The raw presses, before the element under the pointer: the page would take them as its
+    // own, and a gesture of an element that saw them lost the next click of the left button.
+    buttons_ = Gtk::EventControllerLegacy::create();
     buttons_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    buttons_->signal_pressed().connect([this](int, double, double) {
-        const unsigned button = buttons_->get_current_button();
-        if (button != BackButton && button != ForwardButton) return;
-        if (go_(button == ForwardButton)) buttons_->set_state(Gtk::EventSequenceState::CLAIMED);
-    });
+    buttons_->signal_event().connect(sigc::mem_fun(*this, &HistoryInput::onButton), false);
     window.add_controller(buttons_);
 
     // After the focused widget: only a key that no text field (nor the page) has used comes here.
@@ -34,6 +30,29 @@ HistoryInput::~HistoryInput()
 {
     window_.remove_controller(buttons_);
     window_.remove_controller(keys_);
+}
+
+bool HistoryInput::onButton(const Glib::RefPtr<const Gdk::Event>& event)
+{
+    const auto type = event->get_event_type();
+    if (type != Gdk::Event::Type::BUTTON_PRESS && type != Gdk::Event::Type::BUTTON_RELEASE) return false;
+    const unsigned button = event->get_button();
+    if (button != BackButton && button != ForwardButton) return false;
+    if (type == Gdk::Event::Type::BUTTON_PRESS) {
+        go_(button == ForwardButton);
+    } else {
+        // GTK ends the pointer's hold on the widget a press went to only on the release of
+        // buttons 1 to 5: after button 8 or 9 the next click would still go to that widget.
+        // It lets go of it when the widget (or a parent) changes sensitivity; in one turn of the
+        // main loop nothing is drawn meanwhile, and the focus goes back where it was.
+        if (Gtk::Widget* content = window_.get_child()) {
+            Gtk::Widget* focus = window_.get_focus();
+            content->set_sensitive(false);
+            content->set_sensitive(true);
+            if (focus && focus->get_root() == &window_) focus->grab_focus();
+        }
+    }
+    return true;  // no element sees these buttons
 }
 
 bool HistoryInput::onKey(guint key, Gdk::ModifierType state)

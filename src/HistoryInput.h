@@ -2,7 +2,7 @@
 #include <functional>
 
 #include <gtkmm/eventcontrollerkey.h>
-#include <gtkmm/gestureclick.h>
+#include <gtkmm/eventcontrollerlegacy.h>
 #include <gtkmm/window.h>
 
 // The reader's ways back and forward beside the keys of the window's actions: the mouse's back
@@ -18,9 +18,10 @@ public:
 
 private:
     bool onKey(guint key, Gdk::ModifierType state);
+    bool onButton(const Glib::RefPtr<const Gdk::Event>& event);
 
     Gtk::Window& window_;
     std::function<bool(bool forward)> go_;
-    Glib::RefPtr<Gtk::GestureClick> buttons_;
+    Glib::RefPtr<Gtk::EventControllerLegacy> buttons_;
     Glib::RefPtr<Gtk::EventControllerKey> keys_;
 };
