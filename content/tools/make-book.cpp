@@ -210,6 +210,9 @@ int writeContents(const std::string& folder, const std::string& output) {
     }
     g_key_file_free(ini);
 
+    const fs::path named = fs::path(navigation).lexically_normal();
+    if (!navigation.empty() && (named.is_absolute() || named.empty() || *named.begin() == ".."))
+        throw Failure(folder + "/book.ini: [Book] Contents=" + navigation + ": not a file of the book's folder");
     std::vector<BookContents::Document> documents;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
