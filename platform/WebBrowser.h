@@ -77,6 +77,6 @@ private:
     std::function<void()> contextMenu_;
     std::function<void()> historyChanged_;
     std::optional<unsigned> pendingHeading_;  // with pending_
-    double zoom_ = 1.0;  // kept for an engine made later
+    double zoom_ = 1.0;                       // kept for an engine made later
     std::unique_ptr<WebEngine> engine_;
 };

@@ -9,8 +9,8 @@
 #include <gtkmm/window.h>
 
 #include "platform/PageGuard.h"
-#include "platform/ResAddress.h"
 #include "platform/PageWindow.h"
+#include "platform/ResAddress.h"
 #include "platform/ResScheme.h"
 #include "platform/SeparateWindows.h"
 #include "platform/WebPrinter.h"
@@ -156,9 +156,10 @@ void WebKitBrowser::Thunks::loadChanged(WebKitWebView* view, WebKitLoadEvent eve
     browser->headingAddress_.clear();
     if (!arrived) return;  // another page came instead
     // In a world of the program's own: the page's scripts neither see nor change it.
-    const std::string script = "(function (n) { const h = document.querySelectorAll('h1, h2, h3')[n];"
-                               " if (h) h.scrollIntoView({block: 'start'}); })(" +
-                               std::to_string(browser->heading_) + ")";
+    const std::string script =
+        "(function (n) { const h = document.querySelectorAll('h1, h2, h3')[n];"
+        " if (h) h.scrollIntoView({block: 'start'}); })(" +
+        std::to_string(browser->heading_) + ")";
     webkit_web_view_evaluate_javascript(view, script.c_str(), -1, "book-contents", nullptr, nullptr, nullptr, nullptr);
 }
 

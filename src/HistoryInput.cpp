@@ -21,8 +21,8 @@ HistoryInput::HistoryInput(Gtk::Window& window, std::function<bool(bool forward)
     // After the focused widget: only a key that no text field (nor the page) has used comes here.
     keys_ = Gtk::EventControllerKey::create();
     keys_->set_propagation_phase(Gtk::PropagationPhase::BUBBLE);
-    keys_->signal_key_pressed().connect(
-        [this](guint key, guint, Gdk::ModifierType state) { return onKey(key, state); }, false);
+    keys_->signal_key_pressed().connect([this](guint key, guint, Gdk::ModifierType state) { return onKey(key, state); },
+                                        false);
     window.add_controller(keys_);
 }
 

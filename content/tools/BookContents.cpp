@@ -253,8 +253,8 @@ std::vector<BookContents::Entry> BookContents::fromNavigation(std::string_view p
         if (!target)
             throw Error(std::string(path) + ": the section \"" + title + "\" links to " + href +
                         ", which is no document of the book");
-        entries.push_back({depth, title.empty() ? target->path : title, runtimeName(target->path, start),
-                           target->fragment, -1});
+        entries.push_back(
+            {depth, title.empty() ? target->path : title, runtimeName(target->path, start), target->fragment, -1});
     };
 
     const bool ncx = std::any_of(tags.begin(), tags.end(), [](const Tag& tag) { return tag.name == "navmap"; });

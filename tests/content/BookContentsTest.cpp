@@ -20,8 +20,9 @@ TEST(BookContents, DocumentsComeStartFirstThenInTheOrderTheirLinksAreMetThenByPa
     const std::vector<BookContents::Document> documents = {
         {"appendix.html", page("Appendix", "")},
         {"b.html", page("Bee", "<a href='chapters/c.html#x'>c</a>")},
-        {"book.html", page("Start", "<a href=\"B\">b, by the name the book's links use</a>"
-                                    "<a href='http://example.org/a.html'>out</a><a href='mailto:a@b'>m</a>")},
+        {"book.html", page("Start",
+                           "<a href=\"B\">b, by the name the book's links use</a>"
+                           "<a href='http://example.org/a.html'>out</a><a href='mailto:a@b'>m</a>")},
         {"chapters/c.html", page("See", "<a href='../book.html'>up</a><a href='../../out.html'>out of the folder</a>")},
         {"a.html", page("Ay", "")},
     };
@@ -35,9 +36,9 @@ TEST(BookContents, DocumentsComeStartFirstThenInTheOrderTheirLinksAreMetThenByPa
 TEST(BookContents, HeadingsAreReachedByTheirIdOrByTheirPlaceAmongTheDocumentsHeadings)
 {
     const std::string body =
-        "<h1>The Atlas</h1>"                                     // repeats the title: the document's own entry
-        "<h2 id='west'>The <em>western</em>\n  harbours</h2>"   // inner tags and white space
-        "<h3>Caldmouth &amp; Ness</h3>"                          // no id: the third heading (2)
+        "<h1>The Atlas</h1>"                                   // repeats the title: the document's own entry
+        "<h2 id='west'>The <em>western</em>\n  harbours</h2>"  // inner tags and white space
+        "<h3>Caldmouth &amp; Ness</h3>"                        // no id: the third heading (2)
         "<!-- <h2>commented out</h2> --><script>'<h2>in a script</h2>'</script>"
         "<h4>too deep</h4><h2 id=\"east\">East</h2><h3></h3><h2>The &#1070;g</h2>";
     const auto entries = BookContents::fromDocuments({{"book.html", page("The Atlas", body)}}, "book.html");
@@ -54,7 +55,8 @@ TEST(BookContents, ADocumentWithoutTitleIsNamedByItsFirstHeadingElseByItsPath)
 {
     const auto entries = BookContents::fromDocuments(
         {{"book.html", "<body><h2>Only a heading</h2></body>"}, {"notes/n.html", "<body>text</body>"}}, "book.html");
-    EXPECT_EQ(entries, (std::vector<Entry>{{0, "Only a heading", "P0", "", -1}, {0, "notes/n.html", "notes/n.html", "", -1}}));
+    EXPECT_EQ(entries,
+              (std::vector<Entry>{{0, "Only a heading", "P0", "", -1}, {0, "notes/n.html", "notes/n.html", "", -1}}));
 }
 
 const std::vector<BookContents::Document> Chapters = {
@@ -91,12 +93,14 @@ TEST(BookContents, AnEpub2NcxGivesItsNavMapWithItsNesting)
 
 TEST(BookContents, ANavigationDocumentThatLeadsNowhereStopsTheBuild)
 {
-    EXPECT_THROW(BookContents::fromNavigation("nav.xhtml", "<nav epub:type='toc'><ol><li><a href='gone.html'>Gone</a>"
-                                                           "</li></ol></nav>",
+    EXPECT_THROW(BookContents::fromNavigation("nav.xhtml",
+                                              "<nav epub:type='toc'><ol><li><a href='gone.html'>Gone</a>"
+                                              "</li></ol></nav>",
                                               Chapters, "book.html"),
                  BookContents::Error);
-    EXPECT_THROW(BookContents::fromNavigation("nav.xhtml", "<nav><ol><li><a href='http://example.org/'>Out</a>"
-                                                           "</li></ol></nav>",
+    EXPECT_THROW(BookContents::fromNavigation("nav.xhtml",
+                                              "<nav><ol><li><a href='http://example.org/'>Out</a>"
+                                              "</li></ol></nav>",
                                               Chapters, "book.html"),
                  BookContents::Error);
     EXPECT_THROW(BookContents::fromNavigation("nav.xhtml", "<p>no nav here</p>", Chapters, "book.html"),
@@ -105,9 +109,8 @@ TEST(BookContents, ANavigationDocumentThatLeadsNowhereStopsTheBuild)
 
 TEST(BookContents, TheEmbeddedFormReadsBackWhatWasWrittenAndSkipsWhatItCannotRead)
 {
-    const std::vector<Entry> entries = {{0, "Глава\tпервая", "P0", "", -1},
-                                        {2, "A « B »", "a/b c.html", "id-1", -1},
-                                        {1, "Third\nline", "P0", "", 7}};
+    const std::vector<Entry> entries = {
+        {0, "Глава\tпервая", "P0", "", -1}, {2, "A « B »", "a/b c.html", "id-1", -1}, {1, "Third\nline", "P0", "", 7}};
     const std::string written = BookContents::write(entries);
     const auto read = BookContents::read(written + "garbage\nx\tP0\t\t-1\tbad depth\n0\t\t\t-1\tno document\n");
     ASSERT_EQ(read.size(), 3u);

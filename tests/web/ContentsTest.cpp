@@ -30,8 +30,8 @@ void useContents(const std::string& path)
     const std::string folder = WebTestEnvironment::folder() + "/contents";
     g_mkdir_with_parents(folder.c_str(), 0700);
     std::ofstream(folder + "/contents", std::ios::binary) << fileText(path);
-    std::ofstream(folder + "/contents.gresource.xml")
-        << "<gresources><gresource prefix=\"" BOOK_RESOURCE_PREFIX "/data\"><file>contents</file></gresource></gresources>";
+    std::ofstream(folder + "/contents.gresource.xml") << "<gresources><gresource prefix=\"" BOOK_RESOURCE_PREFIX
+                                                         "/data\"><file>contents</file></gresource></gresources>";
     const std::string bundle = folder + "/contents.gresource";
     const std::string command = std::string(BOOK_GLIB_COMPILE_RESOURCES) + " --sourcedir=" + folder +
                                 " --target=" + bundle + " " + folder + "/contents.gresource.xml";
@@ -115,10 +115,10 @@ TEST_F(ContentsTest, TheListShowsTheBooksDocumentsAndHeadingsByNameOverThePage)
     std::vector<std::string> names;
     for (int i = 0; Gtk::ListBoxRow* row = list.get_row_at_index(i); ++i)
         names.push_back(dynamic_cast<Gtk::Label*>(row->get_child())->get_text());
-    EXPECT_EQ(names, (std::vector<std::string>{"The Lantern Atlas", "The Lantern Atlas — Harrow Press",
-                                               "The western harbours", "Chapter two: the western harbours",
-                                               "Caldmouth", "Ness & the sound", "The northern tides",
-                                               "Chapter three: the northern tides"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"The Lantern Atlas", "The Lantern Atlas — Harrow Press", "The western harbours",
+                                        "Chapter two: the western harbours", "Caldmouth", "Ness & the sound",
+                                        "The northern tides", "Chapter three: the northern tides"}));
     // The first entry has the focus; the window's layout has not moved for the list.
     EXPECT_TRUE(list.get_row_at_index(0)->has_focus());
     EXPECT_EQ(onScreen(area, 0, 0).x, corner.x);

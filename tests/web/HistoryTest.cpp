@@ -29,8 +29,9 @@ std::string hex(WindowFixture::Colour c)
 // A long chapter of coloured blocks, with a link to the next chapter and one out to the web.
 std::string longChapter()
 {
-    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>first</title><style>"
-                       "body { margin: 0 } div, a { display: block; height: 100px }</style></head><body>";
+    std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>first</title><style>"
+        "body { margin: 0 } div, a { display: block; height: 100px }</style></head><body>";
     for (int block = 0; block < Blocks; ++block) {
         const std::string style = " style=\"background: " + hex(blockColour(block)) + "\"";
         if (block == 25)

@@ -87,10 +87,16 @@ TEST_F(ActionTest, TheAcceleratorsAreTheApplicationsForTheWindowsActions)
     auto application = form->get_application();
     ASSERT_TRUE(application);
     const std::pair<const char*, std::vector<Glib::ustring>> cases[] = {
-        {"win.print", {"<Control>p"}}, {"win.cover", {"<Alt>Home"}}, {"win.menu", {"<Shift>F10", "Menu"}},
-        {"win.find", {"<Control>f"}},  {"win.fullscreen", {"F11"}},  {"win.close", {"<Control>w", "<Control>q"}},
-        {"win.enter-book", {}},        {"win.back", {"<Alt>Left", "<Alt>KP_Left", "Back"}},
-        {"win.forward", {"<Alt>Right", "<Alt>KP_Right", "Forward"}}, {"win.contents", {"F9"}},
+        {"win.print", {"<Control>p"}},
+        {"win.cover", {"<Alt>Home"}},
+        {"win.menu", {"<Shift>F10", "Menu"}},
+        {"win.find", {"<Control>f"}},
+        {"win.fullscreen", {"F11"}},
+        {"win.close", {"<Control>w", "<Control>q"}},
+        {"win.enter-book", {}},
+        {"win.back", {"<Alt>Left", "<Alt>KP_Left", "Back"}},
+        {"win.forward", {"<Alt>Right", "<Alt>KP_Right", "Forward"}},
+        {"win.contents", {"F9"}},
     };
     for (const auto& [action, accels] : cases) EXPECT_EQ(application->get_accels_for_action(action), accels) << action;
 }
