@@ -205,20 +205,23 @@ std::string BookContents::runtimeName(std::string_view path, std::string_view st
 }
 
 std::vector<BookContents::Entry> BookContents::fromDocuments(const std::vector<Document>& documents,
-                                                             std::string_view start)
+                                                             std::string_view start,
+                                                             const std::vector<std::string>& readingOrder)
 {
     const DocumentIndex index(documents);
     std::map<std::string, const Document*> byPath;
     for (const auto& document : documents) byPath.emplace(document.path, &document);
 
-    // The start document, then each document the first time a link leads to it.
+    // The start document and the reading order, then each document the first time a link
+    // leads to it.
     std::vector<const Document*> order;
     std::set<std::string> seen;
     std::deque<const Document*> waiting;
-    if (const auto first = byPath.find(std::string(start)); first != byPath.end()) {
-        waiting.push_back(first->second);
-        seen.insert(first->first);
-    }
+    std::vector<std::string> first = {std::string(start)};
+    first.insert(first.end(), readingOrder.begin(), readingOrder.end());
+    for (const auto& path : first)
+        if (const auto found = byPath.find(path); found != byPath.end() && seen.insert(path).second)
+            waiting.push_back(found->second);
     while (!waiting.empty()) {
         const Document* document = waiting.front();
         waiting.pop_front();

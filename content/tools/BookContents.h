@@ -26,10 +26,12 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    // Each document's title and its h1-h3: the start document first, then the others in the
-    // order the reader meets their first links (from the start document on), then the rest by
-    // path. A heading with an id is reached by it, one without by its place among the headings.
-    static std::vector<Entry> fromDocuments(const std::vector<Document>& documents, std::string_view start);
+    // Each document's title and its h1-h3: the start document first, then those of the book's
+    // reading order (paths, when it has one), then the others in the order the reader meets
+    // their first links (from those on), then the rest by path. A heading with an id is reached
+    // by it, one without by its place among the document's headings.
+    static std::vector<Entry> fromDocuments(const std::vector<Document>& documents, std::string_view start,
+                                            const std::vector<std::string>& readingOrder = {});
 
     // The sections of a navigation document at `path` in the folder: an EPUB 3 navigation
     // document (its nav of epub:type "toc", else its first nav) or an EPUB 2 NCX (its navMap).

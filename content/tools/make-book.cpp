@@ -199,16 +199,23 @@ int newBook(const std::string& folder) {
 // The book's contents, from [Book] Contents= when book.ini names a navigation document, else from
 // its documents (every *.html of the folder but the advert page), the start document first.
 int writeContents(const std::string& folder, const std::string& output) {
-    std::string start = "book.html", navigation;
+    std::string start = "book.html", navigation, reading;
     GKeyFile* ini = g_key_file_new();
     if (g_key_file_load_from_file(ini, (fs::path(folder) / "book.ini").c_str(), G_KEY_FILE_NONE, nullptr)) {
-        for (auto [key, value] : {std::pair{"Start", &start}, std::pair{"Contents", &navigation}})
+        for (auto [key, value] :
+             {std::pair{"Start", &start}, std::pair{"Contents", &navigation}, std::pair{"ReadingOrder", &reading}})
             if (gchar* text = g_key_file_get_string(ini, "Book", key, nullptr)) {
                 *value = text;
                 g_free(text);
             }
     }
     g_key_file_free(ini);
+    std::vector<std::string> readingOrder;
+    for (std::size_t from = 0; from < reading.size();) {
+        const std::size_t end = std::min(reading.find(';', from), reading.size());
+        if (end > from) readingOrder.push_back(reading.substr(from, end - from));
+        from = end + 1;
+    }
 
     const fs::path named = fs::path(navigation).lexically_normal();
     if (!navigation.empty() && (named.is_absolute() || named.empty() || *named.begin() == ".."))
@@ -227,7 +234,7 @@ int writeContents(const std::string& folder, const std::string& output) {
     if (ec) throw Failure(folder + ": cannot be read: " + ec.message());
     try {
         const auto entries = navigation.empty()
-                                 ? BookContents::fromDocuments(documents, start)
+                                 ? BookContents::fromDocuments(documents, start, readingOrder)
                                  : BookContents::fromNavigation(
                                        navigation, readFile((fs::path(folder) / navigation).string()), documents, start);
         writeFile(output, BookContents::write(entries));

@@ -33,6 +33,20 @@ TEST(BookContents, DocumentsComeStartFirstThenInTheOrderTheirLinksAreMetThenByPa
                                                "appendix.html Appendix"}));
 }
 
+TEST(BookContents, TheBooksReadingOrderComesBeforeTheLinksOrder)
+{
+    const std::vector<BookContents::Document> documents = {
+        {"book.html", page("Start", "<a href='c.html'>c</a>")},
+        {"b.html", page("Bee", "<a href='d.html'>d</a>")},
+        {"c.html", page("See", "")},
+        {"d.html", page("Dee", "")},
+    };
+    std::vector<std::string> order;
+    for (const Entry& entry : BookContents::fromDocuments(documents, "book.html", {"b.html", "gone.html", "book.html"}))
+        order.push_back(entry.document);
+    EXPECT_EQ(order, (std::vector<std::string>{"P0", "b.html", "c.html", "d.html"}));
+}
+
 TEST(BookContents, HeadingsAreReachedByTheirIdOrByTheirPlaceAmongTheDocumentsHeadings)
 {
     const std::string body =
