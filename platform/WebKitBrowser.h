@@ -54,6 +54,8 @@ public:
 
 private:
     struct Thunks;  // the view's C signal handlers
+    // Goes to a page of the view's history as a load of the program's own.
+    void goTo(WebKitBackForwardListItem* item);
 
     GObjectHolder<WebKitWebView> view_;  // first: it outlives all that uses it
     Gtk::Widget* widget_ = nullptr;      // the view's wrapper, owned by the view
@@ -70,6 +72,4 @@ private:
     std::string headingAddress_;
     unsigned heading_ = 0;
     SignalConnection loadSignal_;
-    // Goes to a page of the view's history as a load of the program's own.
-    void goTo(WebKitBackForwardListItem* item);
 };
