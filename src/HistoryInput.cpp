@@ -43,14 +43,14 @@ bool HistoryInput::onButton(const Glib::RefPtr<const Gdk::Event>& event)
     } else {
         // GTK ends the pointer's hold on the widget a press went to only on the release of
         // buttons 1 to 5: after button 8 or 9 the next click would still go to that widget.
-        // It lets go of it when the widget (or a parent) changes sensitivity; in one turn of the
-        // main loop nothing is drawn meanwhile, and the focus goes back where it was.
-        if (Gtk::Widget* content = window_.get_child()) {
-            Gtk::Widget* focus = window_.get_focus();
-            content->set_sensitive(false);
-            content->set_sensitive(true);
-            if (focus && focus->get_root() == &window_) focus->grab_focus();
-        }
+        // It lets go of the pointer when the window changes sensitivity (made insensitive and
+        // sensitive again in one turn of the main loop, so nothing is drawn meanwhile); the
+        // window as a whole, since GTK 4.18 miscounts the pressed widgets' state otherwise. The
+        // focus goes back where it was.
+        Gtk::Widget* focus = window_.get_focus();
+        window_.set_sensitive(false);
+        window_.set_sensitive(true);
+        if (focus && focus->get_root() == &window_) focus->grab_focus();
     }
     return true;  // no element sees these buttons
 }

@@ -65,8 +65,10 @@ class ContentsTest(unittest.TestCase):
         return [child for child in listing if child is not None]
 
     def page_text(self):
-        """What the reader sees of the page: its pixels."""
-        return self.book.grab(harness.BOOK_AREA).tobytes()
+        """What the reader sees of the page: its pixels, without the scroll bar along its right
+        edge, which comes and goes by itself."""
+        left, top, right, bottom = harness.BOOK_AREA
+        return self.book.grab((left, top, right - 40, bottom)).tobytes()
 
     def test_f9_lists_the_contents_by_name_and_return_opens_an_entry(self):
         before = self.page_text()
