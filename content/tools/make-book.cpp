@@ -348,6 +348,26 @@ int newBook(const std::string& folder) {
     return 0;
 }
 
+// A document's text in UTF-8, for its titles and headings: converted from the encoding it
+// declares; what cannot be read becomes U+FFFD.
+std::string asUtf8(const std::string& bytes) {
+    std::string text = bytes;
+    const std::string encoding = BookEncoder::declaredEncoding(bytes);
+    if (!encoding.empty() && encoding != "utf-8" && encoding != "utf8") {
+        gsize written = 0;
+        if (gchar* converted = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", encoding.c_str(),
+                                         nullptr, &written, nullptr)) {
+            text.assign(converted, written);
+            g_free(converted);
+        }
+    }
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    text = valid;
+    g_free(valid);
+    return text;
+}
+
 // The book's contents, from [Book] Contents= when book.ini names a navigation document, else from
 // its documents (every *.html of the folder but the advert page), the start document first.
 int writeContents(const std::string& folder, const std::string& output) {
@@ -386,7 +406,7 @@ int writeContents(const std::string& folder, const std::string& output) {
         }
         if (!it->is_regular_file() || lower == "advert.html") continue;
         if (!lower.ends_with(".html") && !lower.ends_with(".htm") && !lower.ends_with(".xhtml")) continue;
-        documents.push_back({path, readFile(it->path().string())});
+        documents.push_back({path, asUtf8(readFile(it->path().string()))});
     }
     if (ec) throw Failure(folder + ": cannot be read: " + ec.message());
     try {
