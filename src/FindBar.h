@@ -48,6 +48,8 @@ public:
     // then finds the match in the page that loads.
     sigc::signal<void(const std::string&)>& signal_document_chosen() { return chosen_; }
     const FindStatus& status() const { return status_; }
+    // The text the bar last searched for (the entry's waits for a pause in the typing).
+    const std::string& searched() const { return searched_; }
     Gtk::SearchEntry& entry() { return entry_; }
     BookSearchList& results() { return results_; }
 

@@ -82,7 +82,9 @@ TEST_F(BookSearchTest, FindsAWordOfAnotherDocumentAndOpensItWithTheMatchInView)
     ASSERT_TRUE(bar().isOpen());
     EXPECT_EQ(bar().mode(), FindBar::Mode::Book);
     typeInFindBar("ПАРТНЕРЫ");
-    ASSERT_TRUE(waitFor([&] { return bar().results().size() == 1; })) << bar().results().size();
+    // Searched once the typing pauses: the answer for a part of the word may come first.
+    ASSERT_TRUE(waitFor([&] { return bar().searched() == "ПАРТНЕРЫ"; })) << bar().searched();
+    ASSERT_EQ(bar().results().size(), 1);
     EXPECT_EQ(bar().status().text(), "1 совпадение в 1 документе");
     EXPECT_EQ(bar().results().name(0).rfind("Мирандолия Эсталурина", 0), 0u) << bar().results().name(0);
     EXPECT_NE(bar().results().name(0).find("партнёры"), std::string::npos) << bar().results().name(0);
@@ -123,7 +125,8 @@ TEST_F(BookSearchTest, AClickOpensTheDocumentAndThePagesFindCarriesOn)
     openTheAdvertPage();
     keys({"ctrl+shift+f"});
     typeInFindBar("статистик");
-    ASSERT_TRUE(waitFor([&] { return bar().results().size() == 1 && bar().results().row(0); }));
+    ASSERT_TRUE(waitFor([&] { return bar().searched() == "статистик" && bar().results().row(0); }));
+    ASSERT_EQ(bar().results().size(), 1);
     pump(300);
     clickAt(onScreen(*bar().results().row(0)));
     ASSERT_TRUE(waitForPage("/P0"));
@@ -148,7 +151,7 @@ TEST_F(BookSearchTest, SaysWhenNoDocumentHoldsTheWords)
     openTheAdvertPage();
     keys({"ctrl+shift+f"});
     typeInFindBar("Щъщъ");
-    EXPECT_TRUE(waitFor([&] { return bar().status().notFound(); }));
+    EXPECT_TRUE(waitFor([&] { return bar().searched() == "Щъщъ" && bar().status().notFound(); }));
     EXPECT_EQ(bar().status().text(), "Не найдено");
     EXPECT_EQ(bar().results().size(), 0);
     EXPECT_FALSE(bar().results().get_visible());
