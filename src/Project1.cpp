@@ -69,13 +69,13 @@ int run(char* argv[], const char* failure = nullptr)
         // Found in the icons embedded under the application's resource path.
         Gtk::Window::set_default_icon_name(BOOK_APPLICATION_ID);
         // Before the first web view: WebKit would abort the program without a word.
-        const std::string sandbox = failure ? failure : SandboxCheck::problem(SandboxCheck::probe());
-        if (!sandbox.empty()) {
+        const std::string problem = failure ? failure : SandboxCheck::problem(SandboxCheck::probe());
+        if (failure || !problem.empty()) {
             // The failure's reason is on standard error already.
-            if (!failure) std::fprintf(stderr, "%s: %s\n", title.c_str(), sandbox.c_str());
+            if (!failure) std::fprintf(stderr, "%s: %s\n", title.c_str(), problem.c_str());
             status = 1;
             app->hold();
-            ErrorBox::show(nullptr, title, sandbox, [&app] { app->release(); });
+            ErrorBox::show(nullptr, title, problem, [&app] { app->release(); });
             return;
         }
         try {
