@@ -74,6 +74,10 @@ bool XvfbServer::start(int number, const std::string& screen)
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const pid_t parent = getpid();
     const std::string display = ":" + std::to_string(number);
+    // The one descriptor Xvfb writes to once it accepts connections; named before the fork,
+    // as the child may only make system calls until it runs Xvfb.
+    constexpr int ReadyFd = 99;
+    const std::string ready = std::to_string(ReadyFd);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -86,11 +90,12 @@ bool XvfbServer::start(int number, const std::string& screen)
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
         }
-        // The one descriptor it writes to once it accepts connections.
-        const int ready = dup(fds[1]);
-        const std::string fd = std::to_string(ready);
+        if (fds[1] == ReadyFd)
+            fcntl(ReadyFd, F_SETFD, 0);
+        else
+            dup2(fds[1], ReadyFd);
         // -br: a black root, so a window's first frame shows against it.
-        execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+        execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", ready.c_str(), "-screen", "0", screen.c_str(),
                "-nolisten", "tcp", "-noreset", "-br", static_cast<char*>(nullptr));
         _exit(127);
     }
