@@ -7,7 +7,8 @@
 # The root is kept between runs (under /var/cache/mirandolia when that can be written, else
 # the user's cache folder; BOOK_DEBIAN13_ROOT names another place) and made anew when the
 # packages the tests need change. The source tree is bound read-only; the build goes to
-# build-debian13/ beside it.
+# build-debian13/ beside it. BOOK_JOBS limits the parallel build and test jobs (all cores
+# by default).
 set -eu
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
@@ -53,6 +54,7 @@ bwrap --bind "$root" / --dev-bind /dev /dev --proc /proc --bind /sys /sys \
     --unshare-pid --die-with-parent --chdir /build \
     --clearenv --setenv PATH /usr/local/bin:/usr/bin:/bin --setenv HOME /root \
     --setenv LC_ALL C.UTF-8 --setenv LANG C.UTF-8 --setenv CI "${CI:-}" \
+    --setenv BOOK_JOBS "${BOOK_JOBS:-$(nproc)}" \
     -- sh -c '
         set -eu
         /src/scripts/install-deps.sh test
@@ -60,8 +62,8 @@ bwrap --bind "$root" / --dev-bind /dev /dev --proc /proc --bind /sys /sys \
         [ -s /etc/machine-id ] || dbus-uuidgen >/etc/machine-id
         . /etc/os-release && echo "Testing on $PRETTY_NAME"
         cmake -S /src -B /build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOK_TESTS=ON >/dev/null
-        cmake --build /build -j "$(nproc)"
-        ctest --output-on-failure -j "$(nproc)" "$@"
+        cmake --build /build -j "$BOOK_JOBS"
+        ctest --output-on-failure -j "$BOOK_JOBS" "$@"
     ' debian13 "$@" || status=$?
 echo "Debian 13 lane: $(($(date +%s) - started)) s, exit status $status"
 exit $status
