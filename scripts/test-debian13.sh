@@ -34,6 +34,7 @@ packages=$(BOOK_DEBIAN_RELEASE=trixie ./scripts/install-deps.sh --list test)
 stamp="trixie $packages"
 if [ ! -f "$root/.book-packages" ] || [ "$(cat "$root/.book-packages")" != "$stamp" ]; then
     echo "Making the Debian 13 root in $root"
+    made=$(date +%s)
     rm -rf "$root.new"
     mkdir -p "$(dirname "$root")"
     mmdebstrap --variant=apt --include="$(echo $packages | tr ' ' ',')" \
@@ -41,12 +42,16 @@ if [ ! -f "$root/.book-packages" ] || [ "$(cat "$root/.book-packages")" != "$sta
     echo "$stamp" >"$root.new/.book-packages"
     rm -rf "$root"
     mv "$root.new" "$root"
+    echo "Debian 13 root made in $(($(date +%s) - made)) s"
 fi
 
 mkdir -p build-debian13
 started=$(date +%s)
-# A fresh /tmp, /run and home; the machine's /dev, /proc and /sys. The root is the user's, so
-# WebKit's own bubblewrap makes its namespaces inside, as on a Debian 13 desktop.
+# A fresh /tmp, /run and home; the machine's /dev and /sys. The root is the user's, so WebKit's
+# own bubblewrap makes its namespaces inside, as on a Debian 13 desktop. The processes get a
+# /proc of their own from unshare: bubblewrap's has parts of it covered, and the kernel lets a
+# user who is not root (the tests run the book as nobody too) mount a /proc for a sandbox only
+# where one is in full view.
 status=0
 bwrap --bind "$root" / --dev-bind /dev /dev --proc /proc --bind /sys /sys \
     --perms 01777 --tmpfs /tmp --tmpfs /run --tmpfs /root \
@@ -55,7 +60,7 @@ bwrap --bind "$root" / --dev-bind /dev /dev --proc /proc --bind /sys /sys \
     --clearenv --setenv PATH /usr/local/bin:/usr/bin:/bin --setenv HOME /root \
     --setenv LC_ALL C.UTF-8 --setenv LANG C.UTF-8 --setenv CI "${CI:-}" \
     --setenv BOOK_JOBS "${BOOK_JOBS:-$(nproc)}" \
-    -- sh -c '
+    -- unshare --mount --pid --fork --mount-proc sh -c '
         set -eu
         /src/scripts/install-deps.sh test
         # A machine of its own, as every installed system has: D-Bus will not start without it.
@@ -65,5 +70,5 @@ bwrap --bind "$root" / --dev-bind /dev /dev --proc /proc --bind /sys /sys \
         cmake --build /build -j "$BOOK_JOBS"
         ctest --output-on-failure -j "$BOOK_JOBS" "$@"
     ' debian13 "$@" || status=$?
-echo "Debian 13 lane: $(($(date +%s) - started)) s, exit status $status"
+echo "Debian 13 build and tests: $(($(date +%s) - started)) s, exit status $status"
 exit $status
