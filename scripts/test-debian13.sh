@@ -7,7 +7,8 @@
 # The root is kept between runs (under /var/cache/mirandolia when that can be written, else
 # the user's cache folder; BOOK_DEBIAN13_ROOT names another place) and made anew when the
 # packages the tests need change. The source tree is bound read-only; the build goes to
-# build-debian13/ beside it.
+# build-debian13/ beside it. BOOK_JOBS limits the parallel build and test jobs (all cores
+# by default).
 set -eu
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
@@ -33,6 +34,7 @@ packages=$(BOOK_DEBIAN_RELEASE=trixie ./scripts/install-deps.sh --list test)
 stamp="trixie $packages"
 if [ ! -f "$root/.book-packages" ] || [ "$(cat "$root/.book-packages")" != "$stamp" ]; then
     echo "Making the Debian 13 root in $root"
+    made=$(date +%s)
     rm -rf "$root.new"
     mkdir -p "$(dirname "$root")"
     mmdebstrap --variant=apt --include="$(echo $packages | tr ' ' ',')" \
@@ -40,12 +42,16 @@ if [ ! -f "$root/.book-packages" ] || [ "$(cat "$root/.book-packages")" != "$sta
     echo "$stamp" >"$root.new/.book-packages"
     rm -rf "$root"
     mv "$root.new" "$root"
+    echo "Debian 13 root made in $(($(date +%s) - made)) s"
 fi
 
 mkdir -p build-debian13
 started=$(date +%s)
-# A fresh /tmp, /run and home; the machine's /dev, /proc and /sys. The root is the user's, so
-# WebKit's own bubblewrap makes its namespaces inside, as on a Debian 13 desktop.
+# A fresh /tmp, /run and home; the machine's /dev and /sys. The root is the user's, so WebKit's
+# own bubblewrap makes its namespaces inside, as on a Debian 13 desktop. The processes get a
+# /proc of their own from unshare: bubblewrap's has parts of it covered, and the kernel lets a
+# user who is not root (the tests run the book as nobody too) mount a /proc for a sandbox only
+# where one is in full view.
 status=0
 bwrap --bind "$root" / --dev-bind /dev /dev --proc /proc --bind /sys /sys \
     --perms 01777 --tmpfs /tmp --tmpfs /run --tmpfs /root \
@@ -53,15 +59,16 @@ bwrap --bind "$root" / --dev-bind /dev /dev --proc /proc --bind /sys /sys \
     --unshare-pid --die-with-parent --chdir /build \
     --clearenv --setenv PATH /usr/local/bin:/usr/bin:/bin --setenv HOME /root \
     --setenv LC_ALL C.UTF-8 --setenv LANG C.UTF-8 --setenv CI "${CI:-}" \
-    -- sh -c '
+    --setenv BOOK_JOBS "${BOOK_JOBS:-$(nproc)}" \
+    -- unshare --mount --pid --fork --mount-proc sh -c '
         set -eu
         /src/scripts/install-deps.sh test
         # A machine of its own, as every installed system has: D-Bus will not start without it.
         [ -s /etc/machine-id ] || dbus-uuidgen >/etc/machine-id
         . /etc/os-release && echo "Testing on $PRETTY_NAME"
         cmake -S /src -B /build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOK_TESTS=ON >/dev/null
-        cmake --build /build -j "$(nproc)"
-        ctest --output-on-failure -j "$(nproc)" "$@"
+        cmake --build /build -j "$BOOK_JOBS"
+        ctest --output-on-failure -j "$BOOK_JOBS" "$@"
     ' debian13 "$@" || status=$?
-echo "Debian 13 lane: $(($(date +%s) - started)) s, exit status $status"
+echo "Debian 13 build and tests: $(($(date +%s) - started)) s, exit status $status"
 exit $status

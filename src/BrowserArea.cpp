@@ -36,6 +36,24 @@ void BrowserArea::root_vfunc()
         +[](GtkWidget*, GtkDirectionType, gpointer self) { static_cast<BrowserArea*>(self)->movedByKey_ = false; };
     keyMoveStarted_ = g_signal_connect(root_, "move-focus", G_CALLBACK(moving), this);
     keyMoveEnded_ = g_signal_connect_after(root_, "move-focus", G_CALLBACK(moved), this);
+    keys_ = Gtk::EventControllerKey::create();
+    keys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys_->signal_key_pressed().connect([this](guint, guint, Gdk::ModifierType) { return keyArrives(); }, false);
+    Glib::wrap(root_)->add_controller(keys_);
+}
+
+bool BrowserArea::keyArrives()
+{
+    // WebKit up to 2.50 hands the window the key that took the focus out of the page again, as
+    // one the page did not use: it has moved the focus already, and goes no further. (From 2.52
+    // on the engine keeps it.)
+    auto event = keys_->get_current_event();
+    if (leftWith_ && event && event->gobj() == leftWith_->gobj()) {
+        leftWith_.reset();
+        return true;
+    }
+    lastKey_ = event;
+    return false;
 }
 
 void BrowserArea::unroot_vfunc()
@@ -49,6 +67,10 @@ void BrowserArea::forgetRoot()
     if (keyMoveStarted_) g_signal_handler_disconnect(root_, keyMoveStarted_);
     if (keyMoveEnded_) g_signal_handler_disconnect(root_, keyMoveEnded_);
     keyMoveStarted_ = keyMoveEnded_ = 0;
+    if (keys_) Glib::wrap(root_)->remove_controller(keys_);
+    keys_.reset();
+    lastKey_.reset();
+    leftWith_.reset();
     root_ = nullptr;
 }
 
@@ -68,9 +90,9 @@ gboolean BrowserArea::focusThunk(GtkWidget* widget, GtkDirectionType direction)
     const bool inPage = focus && page && (focus == page || gtk_widget_is_ancestor(focus, page));
     const bool tab = direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD;
     if (!self || !inPage || !tab) return parentFocus(widget, direction);
-    // Past the page's last (or first) link the engine asks the window to take the focus, and
-    // then hands it the same key as one the page did not use: the key moves the focus, once.
-    if (!self->movedByKey_) return true;
+    // Past the page's last (or first) link the engine asks the window to take the focus, for the
+    // last key press: it moves on now.
+    if (!self->movedByKey_) self->leftWith_ = self->lastKey_;
     // The page is the area's last stop, after the find bar.
     if (direction == GTK_DIR_TAB_FORWARD) return false;
     return self->findBar_.is_drawable() && self->findBar_.child_focus(Gtk::DirectionType::TAB_BACKWARD);

@@ -1,13 +1,14 @@
 #pragma once
 #include <glibmm/extraclassinit.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/overlay.h>
 
 #include "FindBar.h"
 
 // The browser area as the window places it: the page, with the find bar lying over its top
 // while open, so that the page neither moves nor changes its size as the bar comes and goes.
-// When Tab passes the page's last link (Shift+Tab its first), the page hands the key back to
-// the window unused, and the window's own Tab moves the focus on from the area.
+// When Tab passes the page's last link (Shift+Tab its first), the engine asks the window to take
+// the focus, and the focus moves on from the area at once, as the window's own Tab would move it.
 class BrowserArea : public Glib::ExtraClassInit, public Gtk::Overlay {
 public:
     BrowserArea(Gtk::Widget& page, Browser& browser);
@@ -23,6 +24,7 @@ protected:
 private:
     static void classInit(void* gclass, void*);
     static gboolean focusThunk(GtkWidget* widget, GtkDirectionType direction);
+    bool keyArrives();
     void forgetRoot();
 
     Gtk::Widget& page_;
@@ -30,4 +32,7 @@ private:
     GtkWidget* root_ = nullptr;
     gulong keyMoveStarted_ = 0, keyMoveEnded_ = 0;
     bool movedByKey_ = false;  // the window's Tab or Shift+Tab is moving the focus
+    Glib::RefPtr<Gtk::EventControllerKey> keys_;  // the window's, before any part sees a key
+    Glib::RefPtr<const Gdk::Event> lastKey_;      // the last key press the window was given
+    Glib::RefPtr<const Gdk::Event> leftWith_;     // the press with which the focus left the page
 };

@@ -5,8 +5,10 @@
 #include <giomm/themedicon.h>
 #include <glibmm/main.h>
 #include <gtkmm/box.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/image.h>
 #include <gtkmm/messagedialog.h>
+#include <gtkmm/stylecontext.h>
 
 #include "ErrorText.h"
 
@@ -15,6 +17,18 @@ std::list<std::unique_ptr<Gtk::MessageDialog>>& boxes()
 {
     static std::list<std::unique_ptr<Gtk::MessageDialog>> open;
     return open;
+}
+
+// Adwaita from 46 on (Debian 13) has the stop icon only as a symbolic one, drawn in the text's
+// colour: it takes the theme's error colour, so that it is red there too. A full-colour icon
+// (Debian 12's Adwaita, other themes) is drawn as it is.
+void styleIcon(const Glib::RefPtr<Gdk::Display>& display)
+{
+    static Glib::RefPtr<Gtk::CssProvider> style;
+    if (style) return;
+    style = Gtk::CssProvider::create();
+    style->load_from_data("image#ErrorIcon { color: @error_color; }");
+    Gtk::StyleContext::add_provider_for_display(display, style, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 }  // namespace
 
@@ -32,6 +46,7 @@ void ErrorBox::show(Gtk::Window* parent, const std::string& title, const std::st
         icon->set_valign(Gtk::Align::START);
         icon->set_margin_end(12);
         icon->set_name("ErrorIcon");
+        styleIcon(box->get_display());
         row->prepend(*icon);
     }
     if (parent) box->set_transient_for(*parent);
