@@ -4,15 +4,20 @@
 //   make-book picture INPUT OUTPUT                                    check the picture, then copy it
 //   make-book size FILE...                                            report the stored size
 //   make-book new DIR                                                 start a book from the default one
+//   make-book links [--broken-links stop|warn] [--host H --contact A] DIR REPORT
+//                                                                     check the references between the book's files
 #include "BookDescription.h"
 #include "BookEncoder.h"
+#include "LinkCheck.h"
 #include "StoredPicture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,13 +41,16 @@ int usage() {
                  "       make-book picture INPUT OUTPUT\n"
                  "       make-book size FILE...\n"
                  "       make-book new DIR\n"
+                 "       make-book links [--broken-links stop|warn] [--host HOST --contact ADDRESS] DIR REPORT\n"
                  "  p0       a document of the book: ASCII with numeric character references, windows-1252\n"
                  "  advert   the advert page: windows-1251\n"
                  "  texts    the window's texts from the book's description, as a C++ header\n"
                  "  picture  the picture, when it is a JPEG of 3 colour components that decodes whole, scaled\n"
                  "           down to what the panel shows at the largest scale when it is larger\n"
                  "  size     the size the book stores in the executable\n"
-                 "  new      a new book's folder, a copy of the default book to edit\n";
+                 "  new      a new book's folder, a copy of the default book to edit\n"
+                 "  links    every relative reference of the book's HTML and CSS files leads to a file of the book;\n"
+                 "           with warn, broken ones are reported and the build goes on; REPORT lists the outside links\n";
     return 2;
 }
 
@@ -189,6 +197,102 @@ int newBook(const std::string& folder) {
     return 0;
 }
 
+
+// Every file of the book's folder, as paths relative to it; names starting with "." (a
+// version-control folder, an editor's files) are not the book's.
+std::vector<std::string> bookFiles(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) throw Failure(folder.string() + ": not a folder");
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with('.')) {
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file(ec)) files.push_back(it->path().lexically_relative(folder).generic_string());
+    }
+    if (ec) throw Failure(folder.string() + ": cannot be read: " + ec.message());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int checkLinks(int argc, char** argv)
+{
+    std::string mode = "stop", folder, output, host, contact;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--broken-links" && i + 1 < argc)
+            mode = argv[++i];
+        else if (arg == "--host" && i + 1 < argc)
+            host = argv[++i];
+        else if (arg == "--contact" && i + 1 < argc)
+            contact = argv[++i];
+        else if (folder.empty())
+            folder = arg;
+        else if (output.empty())
+            output = arg;
+        else
+            return usage();
+    }
+    if ((mode != "stop" && mode != "warn") || folder.empty() || output.empty()) return usage();
+    const auto files = bookFiles(folder);
+    const LinkCheck check(files);
+    LinkCheck::Report report;
+    for (const auto& file : files)
+        if (LinkCheck::checks(file)) check.check(file, readFile((fs::path(folder) / file).string()), report);
+
+    const std::string shownFolder = folder.ends_with('/') ? folder : folder + "/";
+    const bool stop = mode == "stop";
+    std::string text;
+    for (const auto& finding : report.broken) {
+        const std::string line = LinkCheck::message(finding, shownFolder + finding.file);
+        (stop ? std::cerr : std::cout) << "make-book: " << (stop ? "" : "warning: ") << line << "\n";
+        text += "broken: " + line + "\n";
+    }
+    if (!report.broken.empty()) {
+        const std::string count = std::to_string(report.broken.size()) +
+                                  (report.broken.size() == 1 ? " reference leads" : " references lead");
+        if (stop) {
+            std::cerr << "make-book: " << count << " to no file of the book; mend "
+                      << (report.broken.size() == 1 ? "it" : "them")
+                      << ", or build anyway with BrokenLinks=warn under [Book] in book.ini\n";
+            std::error_code ec;
+            fs::remove(output, ec);
+            return 1;
+        }
+        std::cout << "make-book: warning: " << count << " to no file of the book (BrokenLinks=warn)\n";
+    }
+    // Each outside address once, as the stored documents give it, with how often and where it is
+    // first written.
+    auto filled = [&](std::string address) {
+        for (const auto& [placeholder, value] : {std::pair{std::string("@PUBLISHER_SITE_HOST@"), host},
+                                                 std::pair{std::string("@ADVERTISING_CONTACT_ADDRESS@"), contact}})
+            for (std::size_t at; !value.empty() && (at = address.find(placeholder)) != std::string::npos;)
+                address.replace(at, placeholder.size(), value);
+        return address;
+    };
+    std::map<std::string, std::pair<int, std::string>> outside;
+    for (const auto& finding : report.external) {
+        auto& [count, place] = outside[filled(finding.target.path)];
+        if (count++ == 0) place = finding.file + ":" + std::to_string(finding.line);
+    }
+    if (!outside.empty()) {
+        std::cout << "make-book: " << report.external.size() << " links to " << outside.size()
+                  << " addresses outside the book, not checked:\n";
+        for (const auto& [address, seen] : outside) {
+            const std::string line = "  " + address + "  (" + seen.second +
+                                     (seen.first > 1 ? ", " + std::to_string(seen.first) + " times" : "") + ")";
+            std::cout << "make-book:" << line << "\n";
+            text += "outside:" + line + "\n";
+        }
+    }
+    writeFile(output, text);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +302,7 @@ int main(int argc, char** argv) {
         if (command == "picture" && argc == 4) return checkPicture(argv[2], argv[3]);
         if (command == "size" && argc > 2) return reportSize(argc, argv);
         if (command == "new" && argc == 3) return newBook(argv[2]);
+        if (command == "links") return checkLinks(argc, argv);
         if (command == "p0" || command == "advert") return storeDocument(argc, argv);
     } catch (const Failure& e) {
         std::cerr << "make-book: " << e.what() << "\n";

@@ -52,6 +52,29 @@ function(stops name book message)
   endif()
 endfunction()
 
+# Configures and builds BOOK, which must build, with MESSAGE in its output.
+function(builds name book message)
+  if(ONLY AND NOT name MATCHES "${ONLY}")
+    return()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DBOOK_TESTS=OFF "-DBOOK_DIR=${book}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(result EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target book_content -j2
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  endif()
+  string(REPLACE "<BOOK>" "${book}" message "${message}")
+  string(REGEX REPLACE "[ \r\n]+" " " flat "${output}")
+  string(FIND "${flat}" "${message}" at)
+  if(NOT result EQUAL 0 OR at EQUAL -1)
+    message(SEND_ERROR "${name}: the build did not go on with\n  ${message}\n(result ${result}):\n${output}")
+    math(EXPR failures "${failures} + 1")
+    set(failures ${failures} PARENT_SCOPE)
+  else()
+    message(STATUS "${name}: built with its warning, as it should")
+  endif()
+endfunction()
+
 copy_book(missing_text book)
 edit(${book} book.ini "Line2=Atlas\n" "")
 stops(missing_text ${book} "<BOOK>/book.ini: [Cover] Line2 is missing: every book gives it")
@@ -187,6 +210,54 @@ file(REMOVE "${book}/picture.jpg")
 file(CREATE_LINK "${GOOD}/picture.jpg" "${book}/picture.jpg" SYMBOLIC)
 file(REAL_PATH "${GOOD}/picture.jpg" outside)
 stops(picture_link_out_of_the_book ${book} "<BOOK>/picture.jpg: a link to ${outside}, outside the book's folder")
+
+# Every relative reference of the book's HTML and CSS files leads to a file of the book.
+set(not_in_book "which is not in the book")
+copy_book(broken_link book)
+edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
+stops(broken_link ${book} "<BOOK>/chapter2.html:14: \"chapter9\" leads to chapter9, ${not_in_book}")
+
+copy_book(broken_link_with_fragment_and_query book)
+edit(${book} chapter3.html "href=\"chapter2\"" "href=\"chapter2.htm?from=3#top\"")
+stops(broken_link_with_fragment_and_query ${book}
+      "<BOOK>/chapter3.html:13: \"chapter2.htm?from=3#top\" leads to chapter2.htm, ${not_in_book}")
+
+copy_book(broken_image_in_a_folder book)
+file(WRITE "${book}/notes/harbours.html"
+     "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<a href=\"../chapter2.html\">two</a>\n"
+     "<img alt=\"\" src=\"../images/Caldmouth%20pier.png\">\n")
+stops(broken_image_in_a_folder ${book}
+      "<BOOK>/notes/harbours.html:4: \"../images/Caldmouth%20pier.png\" leads to images/Caldmouth pier.png, ${not_in_book}")
+
+copy_book(broken_font_in_a_stylesheet book)
+file(WRITE "${book}/style/atlas.css"
+     "@import \"colours.css\";\n@font-face {\n  font-family: Atlas;\n  src: url(fonts/atlas.woff2) format(\"woff2\");\n}\n")
+file(WRITE "${book}/style/colours.css" "body { color: #222 }\n")
+stops(broken_font_in_a_stylesheet ${book} "<BOOK>/style/atlas.css:4: \"fonts/atlas.woff2\" leads to style/fonts/atlas.woff2, ${not_in_book}")
+
+copy_book(broken_style_url book)
+edit(${book} chapter3.html "body { margin: 0 }" "body { margin: 0 }\n.opening { background: url('waves.png') }")
+stops(broken_style_url ${book} "<BOOK>/chapter3.html:8: \"waves.png\" leads to waves.png, ${not_in_book}")
+
+copy_book(link_out_of_the_folder book)
+edit(${book} chapter3.html "href=\"chapter2\"" "href=\"../second/chapter2.html\"")
+stops(link_out_of_the_folder ${book} "<BOOK>/chapter3.html:13: \"../second/chapter2.html\" leads out of the book's folder")
+
+copy_book(broken_links_counted book)
+edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
+edit(${book} chapter3.html "href=\"chapter2\"" "href=\"chapter8\"")
+stops(broken_links_counted ${book} "2 references lead to no file of the book; mend them, or build anyway with "
+                                   "BrokenLinks=warn under [Book] in book.ini")
+
+# A publisher may build anyway: the broken reference is a warning.
+copy_book(broken_link_warned book)
+edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
+file(APPEND "${book}/book.ini" "\n[Book]\nBrokenLinks=warn\n")
+builds(broken_link_warned ${book} "make-book: warning: <BOOK>/chapter2.html:14: \"chapter9\" leads to chapter9, ${not_in_book}")
+
+copy_book(broken_links_switch book)
+file(APPEND "${book}/book.ini" "\n[Book]\nBrokenLinks=ignore\n")
+stops(broken_links_switch ${book} "<BOOK>/book.ini:50: [Book] BrokenLinks \"ignore\" is refused: stop")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken books were not stopped as they should be")
