@@ -143,6 +143,15 @@ copy_book(text_too_tall book)
 edit(${book} book.ini "Text=To advertise" "Text=1\\n2\\n3\\n4\\n5\\n6\\n7\\nTo advertise")
 stops(text_too_tall ${book} "does not fit element Memo1 at 96 dpi:")
 
+# A window text is measured in the fonts that draw it: one with characters no installed font
+# covers would be measured in boxes, so it stops the build, naming the package that has them.
+copy_book(text_without_a_font book)
+edit(${book} book.ini "Line1=The Lantern" "Line1=The Lantern த𓀀")
+string(CONCAT message "<BOOK>/book.ini:16: [Cover] Line1: \"The Lantern த𓀀\" has characters no installed font "
+       "covers: U+0BA4 த, U+13000 𓀀; on Debian, fonts-noto-core covers U+0BA4 த (apt install fonts-noto-core); "
+       "no Debian font package known to the build covers U+13000 𓀀")
+stops(text_without_a_font ${book} "${message}")
+
 copy_book(advert_character book)
 edit(${book} advert.html "corrected each season" "corrected each saison é")
 stops(advert_character ${book} "<BOOK>/advert.html: line 12, column 49: character U+00E9 \"é\" has no windows-1251 code")
@@ -246,8 +255,9 @@ stops(link_out_of_the_folder ${book} "<BOOK>/chapter3.html:13: \"../second/chapt
 copy_book(broken_links_counted book)
 edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
 edit(${book} chapter3.html "href=\"chapter2\"" "href=\"chapter8\"")
-stops(broken_links_counted ${book} "2 references lead to no file of the book; mend them, or build anyway with "
-                                   "BrokenLinks=warn under [Book] in book.ini")
+string(CONCAT message "make-book: 2 references lead to no file of the book; mend them, or build anyway with "
+       "BrokenLinks=warn under [Book] in book.ini")
+stops(broken_links_counted ${book} "${message}")
 
 # A publisher may build anyway: the broken reference is a warning.
 copy_book(broken_link_warned book)
