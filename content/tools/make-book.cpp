@@ -280,8 +280,9 @@ int checkLinks(int argc, char** argv)
         if (count++ == 0) place = finding.file + ":" + std::to_string(finding.line);
     }
     if (!outside.empty()) {
-        std::cout << "make-book: " << report.external.size() << " links to " << outside.size()
-                  << " addresses outside the book, not checked:\n";
+        std::cout << "make-book: " << report.external.size() << (report.external.size() == 1 ? " link to " : " links to ")
+                  << outside.size() << (outside.size() == 1 ? " address" : " addresses")
+                  << " outside the book, not checked:\n";
         for (const auto& [address, seen] : outside) {
             const std::string line = "  " + address + "  (" + seen.second +
                                      (seen.first > 1 ? ", " + std::to_string(seen.first) + " times" : "") + ")";
