@@ -152,6 +152,11 @@ string(CONCAT message "<BOOK>/book.ini:16: [Cover] Line1: \"The Lantern த𓀀\
        "no Debian font package known to the build covers U+13000 𓀀")
 stops(text_without_a_font ${book} "${message}")
 
+# With the CJK font installed (the test packages have one) a Chinese line is measured in its glyphs, one em each.
+copy_book(cjk_text_too_wide book)
+edit(${book} book.ini "Line1=The Lantern" "Line1=北方海港潮汐灯塔地图集北方海港潮汐灯塔地图集北方海")
+stops(cjk_text_too_wide ${book} "<BOOK>/book.ini:16: [Cover] Line1: \"北方海港潮汐灯塔地图集北方海港潮汐灯塔地图集北方海\" does not fit element Label8 at 96 dpi: 7 px too wide")
+
 copy_book(advert_character book)
 edit(${book} advert.html "corrected each season" "corrected each saison é")
 stops(advert_character ${book} "<BOOK>/advert.html: line 12, column 49: character U+00E9 \"é\" has no windows-1251 code")
