@@ -1,8 +1,11 @@
 #include "LinkCheck.h"
 
+#include "BookEncoder.h"
 #include "HtmlTagScanner.h"
 #include "platform/AsciiText.h"
 #include "platform/ResAddress.h"
+
+#include <glib.h>
 
 #include <algorithm>
 #include <optional>
@@ -300,14 +303,28 @@ bool LinkCheck::found(std::string_view path) const
 {
     const std::string name = lower(path);
     if (files_.contains(name)) return true;
-    if (name.find('/') != std::string::npos || name.empty()) return false;
-    return name == "p0" || name == "advert" || files_.contains(name + ".html");
+    if (name.empty() || name.ends_with('/')) return false;
+    if (name == "p0" || name == "advert") return true;
+    // A name without a dot in its last part finds the document of that name with ".html".
+    return name.find('.', name.rfind('/') + 1) == std::string::npos && files_.contains(name + ".html");
 }
 
 void LinkCheck::check(const std::string& path, std::string_view contents, Report& report) const
 {
     const bool stylesheet = AsciiText::equalIgnoringCase(
         std::string_view(path).substr(path.size() >= 4 ? path.size() - 4 : 0), ".css");
+    // The browser reads a document in the encoding it declares and resolves its addresses as
+    // UTF-8, which is how the book's file names are compared.
+    std::string utf8;
+    const std::string encoding = stylesheet ? "" : BookEncoder::declaredEncoding(contents);
+    if (!encoding.empty() && encoding != "utf-8" && encoding != "utf8") {
+        if (gchar* converted = g_convert(contents.data(), static_cast<gssize>(contents.size()), "UTF-8",
+                                         encoding.c_str(), nullptr, nullptr, nullptr)) {
+            utf8 = converted;
+            g_free(converted);
+            contents = utf8;
+        }
+    }
     const auto references = stylesheet ? cssReferences(contents) : htmlReferences(contents);
     // A <base href> moves every relative reference of its document; one to another site makes
     // them all that site's.

@@ -58,8 +58,9 @@ public:
     static bool checks(std::string_view path);
 
     // Whether a path in the book names a file of it, without regard to ASCII case, as the res
-    // handler matches it. The start document's names stand too: "p0" and "advert" as the window
-    // loads them, and a top-level document's name without ".html", as links wrote them before.
+    // handler matches it. The names the handler also answers stand too: "p0" and "advert" as the
+    // window loads them, and a document's name without ".html" (a last part with no dot), as
+    // links wrote them before.
     bool found(std::string_view path) const;
 
     // Checks the references of one file of the book (`path` in its folder, `contents` its bytes).

@@ -87,7 +87,8 @@ TEST(LinkCheck, FindsAFileWithoutRegardToCaseAndTheNamesTheWindowAndOldLinksUse)
         {"SUB/INNER.html", true},  {"style/main.css", true},     {"fonts/book.woff2", true},
         {"p0", true},              {"P0", true},                 {"advert", true},
         {"chapter2", true},        {"Chapter2", true},           {"chapter3", false},
-        {"sub/inner", false},      {"sub/p0", false},            {"sub/", false},
+        {"sub/inner", true},       {"sub/p0", false},            {"sub/", false},
+        {"chapter2.", false},      {"sub.x/inner", false},
         {"", false},               {"chapter2.htm", false},      {"style/main.css/", false},
     };
     for (const Case& c : cases) EXPECT_EQ(check.found(c.path), c.found) << c.path;
@@ -182,6 +183,18 @@ TEST(LinkCheck, ReportsWhatLeadsNowhereAndListsTheOutsideLinks)
     EXPECT_TRUE(elsewhere.broken.empty());
     ASSERT_EQ(elsewhere.external.size(), 1u);
     EXPECT_EQ(elsewhere.external[0].target.path, "missing.html");
+}
+
+TEST(LinkCheck, ReadsADocumentInTheEncodingItDeclares)
+{
+    const LinkCheck check({"été.html", "a.html"});
+    LinkCheck::Report report;
+    check.check("latin1.html", "<meta charset=\"iso-8859-1\">\n<a href=\"\xE9t\xE9.html\">\xE9</a>\n"
+                               "<a href=\"\xE9t\xE9-2.html\">2</a>", report);
+    check.check("utf8.html", "<meta charset=\"utf-8\"><a href=\"%C3%A9t%C3%A9.html\">\xC3\xA9</a>", report);
+    ASSERT_EQ(report.broken.size(), 1u);
+    EXPECT_EQ(LinkCheck::message(report.broken[0], "latin1.html"),
+              "latin1.html:3: \"été-2.html\" leads to été-2.html, which is not in the book");
 }
 
 TEST(LinkCheck, ChecksHtmlAndStylesheetsOnly)
