@@ -145,7 +145,7 @@ TEST(TextFit, TellsWhichFontsDrawATextAndWhichCharactersNoFontCovers)
         {"CJK, with a CJK font installed", installed, "灯塔地图 ひらがな 한국", {}, false},
         {"CJK, without a CJK font", dejaVuOnly, "灯塔 atlas", {U'灯', U'塔'}, true},
         {"kana and hangul, without a CJK font", dejaVuOnly, "ひら한", {U'ひ', U'ら', U'한'}, false},
-        {"a script no font of the machine has", installed, "த", {U'த'}, false},
+        {"a script none of the fonts has", dejaVuOnly, "த", {U'த'}, false},
         {"a character no font has, once however often", installed, "A\uE000B\uE000", {U'\uE000'}, true},
     };
     for (const Case& c : cases) {
