@@ -273,6 +273,12 @@ copy_book(broken_style_url book)
 edit(${book} chapter3.html "body { margin: 0 }" "body { margin: 0 }\n.opening { background: url('waves.png') }")
 stops(broken_style_url ${book} "<BOOK>/chapter3.html:8: \"waves.png\" leads to waves.png, ${not_in_book}")
 
+# What the book stores is what counts: a hidden file of the folder is not the book's.
+copy_book(link_to_a_hidden_file book)
+file(COPY_FILE "${GOOD}/chapter3.html" "${book}/.draft.html")
+edit(${book} chapter3.html "href=\"chapter2\"" "href=\".draft.html\"")
+stops(link_to_a_hidden_file ${book} "<BOOK>/chapter3.html:13: \".draft.html\" leads to .draft.html, ${not_in_book}")
+
 copy_book(link_out_of_the_folder book)
 edit(${book} chapter3.html "href=\"chapter2\"" "href=\"../second/chapter2.html\"")
 stops(link_out_of_the_folder ${book} "<BOOK>/chapter3.html:13: \"../second/chapter2.html\" leads out of the book's folder")
