@@ -57,10 +57,7 @@ std::optional<std::string> schemeOf(std::string_view reference)
     return std::nullopt;
 }
 
-bool isDot(std::string_view segment)
-{
-    return segment == "." || AsciiText::equalIgnoringCase(segment, "%2e");
-}
+bool isDot(std::string_view segment) { return segment == "." || AsciiText::equalIgnoringCase(segment, "%2e"); }
 
 bool isDoubleDot(std::string_view segment)
 {
@@ -121,8 +118,8 @@ std::optional<std::string> refreshAddress(std::string_view content)
 }
 
 // Attributes whose value is one address a browser loads or follows.
-constexpr std::string_view AddressAttributes[] = {"href", "src", "xlink:href", "poster", "background",
-                                                  "action", "formaction", "longdesc"};
+constexpr std::string_view AddressAttributes[] = {"href",       "src",    "xlink:href", "poster",
+                                                  "background", "action", "formaction", "longdesc"};
 
 }  // namespace
 
@@ -222,8 +219,8 @@ std::vector<LinkCheck::Reference> LinkCheck::cssReferences(std::string_view css,
             std::size_t j = i;
             while (j < css.size() && (isIdentifier(css[j]) || css[j] == '\\')) j += css[j] == '\\' ? 2 : 1;
             j = std::min(j, css.size());
-            const bool url = AsciiText::equalIgnoringCase(css.substr(i, j - i), "url") && j < css.size() &&
-                             css[j] == '(';
+            const bool url =
+                AsciiText::equalIgnoringCase(css.substr(i, j - i), "url") && j < css.size() && css[j] == '(';
             i = j;
             if (!url) continue;
             ++i;
@@ -311,8 +308,8 @@ bool LinkCheck::found(std::string_view path) const
 
 void LinkCheck::check(const std::string& path, std::string_view contents, Report& report) const
 {
-    const bool stylesheet = AsciiText::equalIgnoringCase(
-        std::string_view(path).substr(path.size() >= 4 ? path.size() - 4 : 0), ".css");
+    const bool stylesheet =
+        AsciiText::equalIgnoringCase(std::string_view(path).substr(path.size() >= 4 ? path.size() - 4 : 0), ".css");
     // The browser reads a document in the encoding it declares and resolves its addresses as
     // UTF-8, which is how the book's file names are compared.
     std::string utf8;
@@ -347,14 +344,9 @@ void LinkCheck::check(const std::string& path, std::string_view contents, Report
         case Target::Kind::Book:
             if (!found(target.path)) report.broken.push_back(std::move(finding));
             break;
-        case Target::Kind::Outside:
-            report.broken.push_back(std::move(finding));
-            break;
-        case Target::Kind::External:
-            report.external.push_back(std::move(finding));
-            break;
-        case Target::Kind::Ignored:
-            break;
+        case Target::Kind::Outside: report.broken.push_back(std::move(finding)); break;
+        case Target::Kind::External: report.external.push_back(std::move(finding)); break;
+        case Target::Kind::Ignored: break;
         }
     }
 }

@@ -23,7 +23,8 @@ struct TextFit::Fonts {
             FcConfig* config = FcConfigCreate();
             // The system's caches of those folders, so they are read rather than scanned again.
             FcConfigParseAndLoadFromMemory(
-                config, reinterpret_cast<const FcChar8*>("<fontconfig><cachedir>/var/cache/fontconfig</cachedir></fontconfig>"),
+                config,
+                reinterpret_cast<const FcChar8*>("<fontconfig><cachedir>/var/cache/fontconfig</cachedir></fontconfig>"),
                 FcFalse);
             for (const auto& folder : *folders)
                 FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str()));
@@ -125,22 +126,19 @@ std::set<std::string> TextFit::fontFiles(const FormSpec& form, std::span<const E
 std::string TextFit::debianPackageFor(char32_t character)
 {
     // Emoji are of the common script; their fonts are a package of their own.
-    if (character >= 0x1F300 && character <= 0x1FAFF)
-        return "fonts-noto-color-emoji";
+    if (character >= 0x1F300 && character <= 0x1FAFF) return "fonts-noto-color-emoji";
     switch (g_unichar_get_script(static_cast<gunichar>(character))) {
     case G_UNICODE_SCRIPT_LATIN:
     case G_UNICODE_SCRIPT_GREEK:
     case G_UNICODE_SCRIPT_CYRILLIC:
     case G_UNICODE_SCRIPT_ARMENIAN:
     case G_UNICODE_SCRIPT_GEORGIAN:
-    case G_UNICODE_SCRIPT_HEBREW:
-        return "fonts-dejavu-core";
+    case G_UNICODE_SCRIPT_HEBREW: return "fonts-dejavu-core";
     case G_UNICODE_SCRIPT_HAN:
     case G_UNICODE_SCRIPT_HIRAGANA:
     case G_UNICODE_SCRIPT_KATAKANA:
     case G_UNICODE_SCRIPT_HANGUL:
-    case G_UNICODE_SCRIPT_BOPOMOFO:
-        return "fonts-noto-cjk";
+    case G_UNICODE_SCRIPT_BOPOMOFO: return "fonts-noto-cjk";
     case G_UNICODE_SCRIPT_ARABIC:
     case G_UNICODE_SCRIPT_DEVANAGARI:
     case G_UNICODE_SCRIPT_BENGALI:
@@ -156,10 +154,8 @@ std::string TextFit::debianPackageFor(char32_t character)
     case G_UNICODE_SCRIPT_LAO:
     case G_UNICODE_SCRIPT_KHMER:
     case G_UNICODE_SCRIPT_MYANMAR:
-    case G_UNICODE_SCRIPT_ETHIOPIC:
-        return "fonts-noto-core";
-    default:
-        return "";
+    case G_UNICODE_SCRIPT_ETHIOPIC: return "fonts-noto-core";
+    default: return "";
     }
 }
 

@@ -50,8 +50,8 @@ int main(int argc, char** argv)
         }
         const auto overflows = fit.overflows(FormLayout::Form1, FormLayout::elements());
         for (const auto& overflow : overflows) {
-            std::cerr << placeOf(description, overflow.element) << ": \"" << overflow.text
-                      << "\" does not fit element " << overflow.element << " at 96 dpi:";
+            std::cerr << placeOf(description, overflow.element) << ": \"" << overflow.text << "\" does not fit element "
+                      << overflow.element << " at 96 dpi:";
             if (overflow.right) std::cerr << " " << overflow.right << " px too wide";
             if (overflow.right && overflow.bottom) std::cerr << ",";
             if (overflow.bottom) std::cerr << " " << overflow.bottom << " px too tall";
@@ -60,7 +60,8 @@ int main(int argc, char** argv)
         if (!uncovered.empty() || !overflows.empty()) return 1;
         std::ofstream stamp(argv[2]);
         stamp << "# the window's texts fit, drawn from these fonts\n";
-        for (const auto& file : fit.fontFiles(FormLayout::Form1, FormLayout::elements())) stamp << "font " << file << "\n";
+        for (const auto& file : fit.fontFiles(FormLayout::Form1, FormLayout::elements()))
+            stamp << "font " << file << "\n";
         if (!stamp) throw std::runtime_error(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& e) {
         std::cerr << "fit-texts: " << e.what() << "\n";

@@ -76,20 +76,33 @@ TEST(LinkCheck, ResolvesAReferenceAsABrowserDoesAgainstItsFilesPath)
 
 TEST(LinkCheck, FindsAFileWithoutRegardToCaseAndTheNamesTheWindowAndOldLinksUse)
 {
-    const LinkCheck check({"book.html", "advert.html", "chapter2.html", "Sub/Inner.HTML", "style/Main.css",
-                           "fonts/book.woff2"});
+    const LinkCheck check(
+        {"book.html", "advert.html", "chapter2.html", "Sub/Inner.HTML", "style/Main.css", "fonts/book.woff2"});
     struct Case {
         const char* path;
         bool found;
     };
     const Case cases[] = {
-        {"book.html", true},       {"BOOK.HTML", true},          {"sub/inner.html", true},
-        {"SUB/INNER.html", true},  {"style/main.css", true},     {"fonts/book.woff2", true},
-        {"p0", true},              {"P0", true},                 {"advert", true},
-        {"chapter2", true},        {"Chapter2", true},           {"chapter3", false},
-        {"sub/inner", true},       {"sub/p0", false},            {"sub/", false},
-        {"chapter2.", false},      {"sub.x/inner", false},
-        {"", false},               {"chapter2.htm", false},      {"style/main.css/", false},
+        {"book.html", true},
+        {"BOOK.HTML", true},
+        {"sub/inner.html", true},
+        {"SUB/INNER.html", true},
+        {"style/main.css", true},
+        {"fonts/book.woff2", true},
+        {"p0", true},
+        {"P0", true},
+        {"advert", true},
+        {"chapter2", true},
+        {"Chapter2", true},
+        {"chapter3", false},
+        {"sub/inner", true},
+        {"sub/p0", false},
+        {"sub/", false},
+        {"chapter2.", false},
+        {"sub.x/inner", false},
+        {"", false},
+        {"chapter2.htm", false},
+        {"style/main.css/", false},
     };
     for (const Case& c : cases) EXPECT_EQ(check.found(c.path), c.found) << c.path;
 }
@@ -104,29 +117,29 @@ std::vector<std::string> written(const std::vector<LinkCheck::Reference>& refere
 TEST(LinkCheck, ReadsEveryKindOfReferenceOfADocumentWithItsLine)
 {
     const std::string html =
-        "<!DOCTYPE html><html><head>\n"                                          // 1
-        "<link rel=\"stylesheet\" href=\"css/book.css\">\n"                       // 2
-        "<script src='js/book.js'></script>\n"                                    // 3
-        "<meta http-equiv=\"Refresh\" content=\"5; URL='next.html'\">\n"          // 4
-        "<style>\n"                                                               // 5
-        "@import \"print.css\";\n"                                                // 6
-        "@font-face { font-family: B; src: url(fonts/b.woff2) format(\"woff2\"),\n"  // 7
-        "  local(B), url('fonts/b.ttf'); }\n"                                     // 8
-        "/* url(commented.png) */ p::before { content: \"url(no.png)\"; }\n"      // 9
-        "</style></head><body>\n"                                                 // 10
-        "<!-- <a href=\"commented.html\"> -->\n"                                  // 11
-        "<a href=\"ch&amp;1.html#x\">one</a> <img\n"                              // 12
+        "<!DOCTYPE html><html><head>\n"                                                // 1
+        "<link rel=\"stylesheet\" href=\"css/book.css\">\n"                            // 2
+        "<script src='js/book.js'></script>\n"                                         // 3
+        "<meta http-equiv=\"Refresh\" content=\"5; URL='next.html'\">\n"               // 4
+        "<style>\n"                                                                    // 5
+        "@import \"print.css\";\n"                                                     // 6
+        "@font-face { font-family: B; src: url(fonts/b.woff2) format(\"woff2\"),\n"    // 7
+        "  local(B), url('fonts/b.ttf'); }\n"                                          // 8
+        "/* url(commented.png) */ p::before { content: \"url(no.png)\"; }\n"           // 9
+        "</style></head><body>\n"                                                      // 10
+        "<!-- <a href=\"commented.html\"> -->\n"                                       // 11
+        "<a href=\"ch&amp;1.html#x\">one</a> <img\n"                                   // 12
         "  src=\"img/a.png\" srcset=\"img/a-2x.png 2x, img/a,b.png 3x,img/c.png\">\n"  // 13
-        "<p style=\"background: url( 'img/bg.png' )\">\n"                         // 14
-        "<video poster=img/p.jpg><source src=\"v.webm\"></video>\n"               // 15
-        "<object data=\"d.svg\"></object><form action=\"search.html\"></form>\n"  // 16
-        "<svg><use xlink:href=\"#icon\"/></svg>\n"                                // 17
-        "<script>var s = '<a href=\"inscript.html\">';</script>\n"                // 18
+        "<p style=\"background: url( 'img/bg.png' )\">\n"                              // 14
+        "<video poster=img/p.jpg><source src=\"v.webm\"></video>\n"                    // 15
+        "<object data=\"d.svg\"></object><form action=\"search.html\"></form>\n"       // 16
+        "<svg><use xlink:href=\"#icon\"/></svg>\n"                                     // 17
+        "<script>var s = '<a href=\"inscript.html\">';</script>\n"                     // 18
         "</body></html>\n";
     const std::vector<std::string> expected = {
-        "2 css/book.css", "3 js/book.js", "4 next.html", "6 print.css", "7 fonts/b.woff2", "8 fonts/b.ttf",
-        "12 ch&1.html#x", "13 img/a.png", "13 img/a-2x.png", "13 img/a,b.png", "13 img/c.png",
-        "14 img/bg.png", "15 img/p.jpg", "15 v.webm", "16 d.svg", "16 search.html", "17 #icon"};
+        "2 css/book.css", "3 js/book.js", "4 next.html",     "6 print.css",    "7 fonts/b.woff2", "8 fonts/b.ttf",
+        "12 ch&1.html#x", "13 img/a.png", "13 img/a-2x.png", "13 img/a,b.png", "13 img/c.png",    "14 img/bg.png",
+        "15 img/p.jpg",   "15 v.webm",    "16 d.svg",        "16 search.html", "17 #icon"};
     EXPECT_EQ(written(LinkCheck::htmlReferences(html)), expected);
 }
 
@@ -156,8 +169,7 @@ TEST(LinkCheck, ReportsWhatLeadsNowhereAndListsTheOutsideLinks)
                 "<a href=\"http://example.com/\">site</a> <a href=\"../../etc/passwd\">out</a>\n"
                 "<a href=\"mailto:a@example.com\">mail</a> <a href=\"javascript:go()\">go</a>\n",
                 report);
-    check.check("sub/style.css", "@font-face { src: url(../fonts/f.woff2) } body { background: url(bg.png) }",
-                report);
+    check.check("sub/style.css", "@font-face { src: url(../fonts/f.woff2) } body { background: url(bg.png) }", report);
     // A <base href> moves the document's references.
     check.check("index.html", "<base href=\"sub/\"><a href=\"ch.1.html\">1</a><a href=\"index.html\">i</a>", report);
 
@@ -189,8 +201,10 @@ TEST(LinkCheck, ReadsADocumentInTheEncodingItDeclares)
 {
     const LinkCheck check({"été.html", "a.html"});
     LinkCheck::Report report;
-    check.check("latin1.html", "<meta charset=\"iso-8859-1\">\n<a href=\"\xE9t\xE9.html\">\xE9</a>\n"
-                               "<a href=\"\xE9t\xE9-2.html\">2</a>", report);
+    check.check("latin1.html",
+                "<meta charset=\"iso-8859-1\">\n<a href=\"\xE9t\xE9.html\">\xE9</a>\n"
+                "<a href=\"\xE9t\xE9-2.html\">2</a>",
+                report);
     check.check("utf8.html", "<meta charset=\"utf-8\"><a href=\"%C3%A9t%C3%A9.html\">\xC3\xA9</a>", report);
     ASSERT_EQ(report.broken.size(), 1u);
     EXPECT_EQ(LinkCheck::message(report.broken[0], "latin1.html"),

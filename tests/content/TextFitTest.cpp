@@ -128,7 +128,7 @@ constexpr const char* DejaVuFolder = "/usr/share/fonts/truetype/dejavu";
 
 TEST(TextFit, TellsWhichFontsDrawATextAndWhichCharactersNoFontCovers)
 {
-    const TextFit installed;                    // every font of the machine, as the window finds them
+    const TextFit installed;                   // every font of the machine, as the window finds them
     const TextFit dejaVuOnly({DejaVuFolder});  // a machine without a CJK font
     const FontSpec font = {.family = "Verdana", .pixelHeight = 11};
     struct Case {
@@ -170,11 +170,21 @@ TEST(TextFit, NamesTheDebianPackageWhoseFontsCoverAScript)
         const char* package;
     };
     const Case cases[] = {
-        {U'A', "fonts-dejavu-core"},      {U'é', "fonts-dejavu-core"},     {U'Ж', "fonts-dejavu-core"},
-        {U'Ω', "fonts-dejavu-core"},      {U'中', "fonts-noto-cjk"},       {U'あ', "fonts-noto-cjk"},
-        {U'ア', "fonts-noto-cjk"},        {U'한', "fonts-noto-cjk"},       {U'ㄅ', "fonts-noto-cjk"},
-        {U'த', "fonts-noto-core"},        {U'ก', "fonts-noto-core"},       {U'ع', "fonts-noto-core"},
-        {U'\U0001F600', "fonts-noto-color-emoji"}, {U'\uE000', ""},        {U'\U00013000', ""},
+        {U'A', "fonts-dejavu-core"},
+        {U'é', "fonts-dejavu-core"},
+        {U'Ж', "fonts-dejavu-core"},
+        {U'Ω', "fonts-dejavu-core"},
+        {U'中', "fonts-noto-cjk"},
+        {U'あ', "fonts-noto-cjk"},
+        {U'ア', "fonts-noto-cjk"},
+        {U'한', "fonts-noto-cjk"},
+        {U'ㄅ', "fonts-noto-cjk"},
+        {U'த', "fonts-noto-core"},
+        {U'ก', "fonts-noto-core"},
+        {U'ع', "fonts-noto-core"},
+        {U'\U0001F600', "fonts-noto-color-emoji"},
+        {U'\uE000', ""},
+        {U'\U00013000', ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextFit::debianPackageFor(c.character), c.package) << static_cast<unsigned>(c.character);
