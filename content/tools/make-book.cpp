@@ -427,8 +427,9 @@ int checkLinks(int argc, char** argv)
         served = checked = bookFiles(folder);
     } else {
         served = servedFiles(manifest, folder, checked);
-        served.push_back(start);  // the start document and the advert page are reached by their names too
-        served.push_back("advert.html");
+        // The start document, the advert page and the picture are reached by their names too.
+        for (const std::string& name : {start, std::string("advert.html"), std::string("picture.jpg")})
+            served.push_back(name);
     }
     const LinkCheck check(served);
     LinkCheck::Report report;
