@@ -27,10 +27,25 @@ std::string lower(std::string_view text)
     return out;
 }
 
-int lineAt(std::string_view text, std::size_t offset)
-{
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n'));
-}
+// The line of an offset, counted on from the last one asked for: a document's offsets come in
+// order, so a long document is read once, not once for each of its references.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view text) : text_(text) {}
+    int at(std::size_t offset)
+    {
+        offset = std::min(offset, text_.size());
+        if (offset < counted_) counted_ = 0, line_ = 1;
+        line_ += static_cast<int>(std::count(text_.begin() + counted_, text_.begin() + offset, '\n'));
+        counted_ = offset;
+        return line_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t counted_ = 0;
+    int line_ = 1;
+};
 
 // As a browser reads an address: leading and trailing blanks and controls go, tabs and line
 // breaks inside it are dropped.
@@ -181,13 +196,8 @@ LinkCheck::Target LinkCheck::resolve(std::string_view base, std::string_view ref
 std::vector<LinkCheck::Reference> LinkCheck::cssReferences(std::string_view css, int firstLine)
 {
     std::vector<Reference> found;
-    int line = firstLine;
-    std::size_t counted = 0;  // `line` is the line of this offset
-    auto lineOf = [&](std::size_t offset) {
-        line += static_cast<int>(std::count(css.begin() + counted, css.begin() + offset, '\n'));
-        counted = offset;
-        return line;
-    };
+    LineCounter lines(css);
+    auto lineOf = [&](std::size_t offset) { return firstLine - 1 + lines.at(offset); };
     // A CSS string from its opening quote; returns its value and moves past the closing one.
     auto readString = [&](std::size_t& i) {
         const char quote = css[i++];
@@ -252,6 +262,7 @@ std::vector<LinkCheck::Reference> LinkCheck::htmlReferences(std::string_view htm
 {
     std::vector<Reference> found;
     const auto tags = HtmlTagScanner::scan(html);
+    LineCounter lines(html);
     for (std::size_t t = 0; t < tags.size(); ++t) {
         const auto& tag = tags[t];
         if (tag.closing) continue;
@@ -259,7 +270,7 @@ std::vector<LinkCheck::Reference> LinkCheck::htmlReferences(std::string_view htm
         // The line of an attribute's value: where it is written inside the tag.
         auto lineOf = [&](const std::string& raw) {
             const std::size_t at = raw.empty() ? std::string_view::npos : source.find(raw);
-            return lineAt(html, tag.begin + (at == std::string_view::npos ? 0 : at));
+            return lines.at(tag.begin + (at == std::string_view::npos ? 0 : at));
         };
         for (const auto& [name, raw] : tag.attributes) {
             const std::string value = HtmlTagScanner::decodeReferences(raw);
@@ -281,7 +292,7 @@ std::vector<LinkCheck::Reference> LinkCheck::htmlReferences(std::string_view htm
         if (tag.name == "style" && t + 1 < tags.size()) {
             // Raw text up to its end tag; the scanner does not look inside it.
             const std::string_view css = html.substr(tag.end, tags[t + 1].begin - tag.end);
-            for (auto& reference : cssReferences(css, lineAt(html, tag.end))) found.push_back(std::move(reference));
+            for (auto& reference : cssReferences(css, lines.at(tag.end))) found.push_back(std::move(reference));
         }
     }
     return found;
