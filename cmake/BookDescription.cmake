@@ -228,6 +228,16 @@ set(ADVERTISING_CONTACT_ADDRESS "${BOOK_ADVERTISING_CONTACT_ADDRESS}")
 set(BOOK_EXECUTABLE_NAME "${BOOK_BOOK_EXECUTABLE_NAME}")
 set(BOOK_APPLICATION_ID "${BOOK_BOOK_APPLICATION_ID}")
 
+# [Book] BrokenLinks: whether a reference to no file of the book stops the build (stop, the
+# default) or is only reported (warn).
+book_description_value(Book BrokenLinks BOOK_BROKEN_LINKS)
+if(BOOK_BROKEN_LINKS_LINE AND NOT BOOK_BROKEN_LINKS MATCHES "^(stop|warn)$")
+  message(FATAL_ERROR "${BOOK_DESCRIPTION}:${BOOK_BROKEN_LINKS_LINE}: [Book] BrokenLinks \"${BOOK_BROKEN_LINKS}\" "
+                      "is refused: stop (a broken reference stops the build, the default) or warn")
+elseif(NOT BOOK_BROKEN_LINKS_LINE)
+  set(BOOK_BROKEN_LINKS stop)
+endif()
+
 # VALUE as the body of a C string literal.
 function(book_c_literal value out)
   string(REPLACE "\\" "\\\\" value "${value}")

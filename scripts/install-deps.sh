@@ -40,6 +40,7 @@ clang libclang-rt-dev
 poppler-utils python3 python3-pil python3-gi openssl
 dbus dbus-x11 at-spi2-core python3-pyatspi
 desktop-file-utils appstream lintian
+fonts-wqy-microhei
 "
 # What differs between the releases. Debian 12's Liberation 2 fonts are a package of their own
 # (its fonts-liberation is the older 1.x; on Debian 13 fonts-liberation2 is only a transitional

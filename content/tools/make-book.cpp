@@ -6,15 +6,19 @@
 //   make-book bundle MANIFEST FRAME OUTPUT        the resource list of the book's files, and the report
 //   make-book new DIR                             start a book from the default one
 //   make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE NAME...   the search index
+//   make-book links [--broken-links stop|warn] [--host H --contact A] [--manifest M --start PATH] DIR REPORT
+//                                                 check the references between the book's files
 //   make-book contents BOOK_DIR OUTPUT            the book's contents (data/contents)
 #include "BookContents.h"
 #include "BookDescription.h"
 #include "BookEncoder.h"
+#include "LinkCheck.h"
 #include "StoredPicture.h"
 #include "TextIndex.h"
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -51,6 +55,8 @@ int usage() {
                  "       make-book bundle MANIFEST FRAME OUTPUT\n"
                  "       make-book new DIR\n"
                  "       make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE NAME [FILE NAME...]\n"
+                 "       make-book links [--broken-links stop|warn] [--host HOST --contact ADDRESS]\n"
+                 "                       [--manifest MANIFEST --start PATH] DIR REPORT\n"
                  "       make-book contents BOOK_DIR OUTPUT\n"
                  "  p0       the start document: ASCII with numeric character references, windows-1252;\n"
                  "           with --as-written as written (PATH: where it lies in the book's folder)\n"
@@ -65,6 +71,9 @@ int usage() {
                  "           FRAME; says what the book stores, by kind\n"
                  "  new      a new book's folder, a copy of the default book to edit\n"
                  "  index    the search index of the documents FILE (in DIR) named NAME in the book\n"
+                 "  links    every relative reference of the book's HTML and CSS files leads to a file of the book\n"
+                 "           (those MANIFEST stores, or every file of DIR); with warn, broken ones are reported and\n"
+                 "           the build goes on; REPORT lists the outside links\n"
                  "  contents the book's contents: the sections of [Book] Contents= (an EPUB 3 navigation\n"
                  "           document or an EPUB 2 toc.ncx), else each document's title and h1-h3\n";
     return 2;
@@ -354,6 +363,142 @@ int newBook(const std::string& folder) {
     return 0;
 }
 
+
+// Every file of the book's folder, as paths relative to it; names starting with "." (a
+// version-control folder, an editor's files) are not the book's.
+std::vector<std::string> bookFiles(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) throw Failure(folder.string() + ": not a folder");
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with('.')) {
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file(ec)) files.push_back(it->path().lexically_relative(folder).generic_string());
+    }
+    if (ec) throw Failure(folder.string() + ": cannot be read: " + ec.message());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The paths under which the book's files are served, from the manifest make-book bundle reads
+// (alias, stored file, kind, authored file per line); `authored` gets the authored files' paths
+// in the book's folder, once each.
+std::vector<std::string> servedFiles(const std::string& manifest, const fs::path& folder,
+                                     std::vector<std::string>& authored)
+{
+    constexpr std::string_view Documents = "html/";
+    std::vector<std::string> served;
+    std::istringstream lines(readFile(manifest));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        std::vector<std::string> fields;
+        for (std::size_t at = 0;;) {
+            const std::size_t tab = line.find('\t', at);
+            fields.push_back(line.substr(at, tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        if (fields.size() != 4) throw Failure(manifest + ": a line is not alias, stored file, kind, authored file");
+        if (fields[0].starts_with(Documents)) served.push_back(fields[0].substr(Documents.size()));
+        const std::string path = fs::path(fields[3]).lexically_relative(folder).generic_string();
+        if (std::find(authored.begin(), authored.end(), path) == authored.end()) authored.push_back(path);
+    }
+    return served;
+}
+
+int checkLinks(int argc, char** argv)
+{
+    std::string mode = "stop", folder, output, host, contact, manifest, start = "book.html";
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--broken-links" && i + 1 < argc)
+            mode = argv[++i];
+        else if (arg == "--host" && i + 1 < argc)
+            host = argv[++i];
+        else if (arg == "--contact" && i + 1 < argc)
+            contact = argv[++i];
+        else if (arg == "--manifest" && i + 1 < argc)
+            manifest = argv[++i];
+        else if (arg == "--start" && i + 1 < argc)
+            start = argv[++i];
+        else if (folder.empty())
+            folder = arg;
+        else if (output.empty())
+            output = arg;
+        else
+            return usage();
+    }
+    if ((mode != "stop" && mode != "warn") || folder.empty() || output.empty()) return usage();
+    // What the book serves, and the files whose references are checked.
+    std::vector<std::string> served, checked;
+    if (manifest.empty()) {
+        served = checked = bookFiles(folder);
+    } else {
+        served = servedFiles(manifest, folder, checked);
+        // The start document, the advert page and the picture are reached by their names too.
+        for (const std::string& name : {start, std::string("advert.html"), std::string("picture.jpg")})
+            served.push_back(name);
+    }
+    const LinkCheck check(served);
+    LinkCheck::Report report;
+    for (const auto& file : checked)
+        if (LinkCheck::checks(file)) check.check(file, readFile((fs::path(folder) / file).string()), report);
+
+    const std::string shownFolder = folder.ends_with('/') ? folder : folder + "/";
+    const bool stop = mode == "stop";
+    std::string text;
+    for (const auto& finding : report.broken) {
+        const std::string line = LinkCheck::message(finding, shownFolder + finding.file);
+        (stop ? std::cerr : std::cout) << "make-book: " << (stop ? "" : "warning: ") << line << "\n";
+        text += "broken: " + line + "\n";
+    }
+    if (!report.broken.empty()) {
+        const std::string count = std::to_string(report.broken.size()) +
+                                  (report.broken.size() == 1 ? " reference leads" : " references lead");
+        if (stop) {
+            std::cerr << "make-book: " << count << " to no file of the book; mend "
+                      << (report.broken.size() == 1 ? "it" : "them")
+                      << ", or build anyway with BrokenLinks=warn under [Book] in book.ini\n";
+            std::error_code ec;
+            fs::remove(output, ec);
+            return 1;
+        }
+        std::cout << "make-book: warning: " << count << " to no file of the book (BrokenLinks=warn)\n";
+    }
+    // Each outside address once, as the stored documents give it, with how often and where it is
+    // first written.
+    auto filled = [&](std::string address) {
+        for (const auto& [placeholder, value] : {std::pair{std::string("@PUBLISHER_SITE_HOST@"), host},
+                                                 std::pair{std::string("@ADVERTISING_CONTACT_ADDRESS@"), contact}})
+            for (std::size_t at; !value.empty() && (at = address.find(placeholder)) != std::string::npos;)
+                address.replace(at, placeholder.size(), value);
+        return address;
+    };
+    std::map<std::string, std::pair<int, std::string>> outside;
+    for (const auto& finding : report.external) {
+        auto& [count, place] = outside[filled(finding.target.path)];
+        if (count++ == 0) place = finding.file + ":" + std::to_string(finding.line);
+    }
+    if (!outside.empty()) {
+        std::cout << "make-book: " << report.external.size() << (report.external.size() == 1 ? " link to " : " links to ")
+                  << outside.size() << (outside.size() == 1 ? " address" : " addresses")
+                  << " outside the book, not checked:\n";
+        for (const auto& [address, seen] : outside) {
+            const std::string line = "  " + address + "  (" + seen.second +
+                                     (seen.first > 1 ? ", " + std::to_string(seen.first) + " times" : "") + ")";
+            std::cout << "make-book:" << line << "\n";
+            text += "outside:" + line + "\n";
+        }
+    }
+    writeFile(output, text);
+    return 0;
+}
+
 // A document's text in UTF-8, for its titles and headings: converted from the encoding it
 // declares; what cannot be read becomes U+FFFD.
 std::string asUtf8(const std::string& bytes) {
@@ -471,6 +616,7 @@ int main(int argc, char** argv) {
         if (command == "picture" && argc == 4) return checkPicture(argv[2], argv[3]);
         if (command == "bundle" && argc == 5) return bundle(argv[2], argv[3], argv[4]);
         if (command == "new" && argc == 3) return newBook(argv[2]);
+        if (command == "links") return checkLinks(argc, argv);
         if (command == "contents" && argc == 4) return writeContents(argv[2], argv[3]);
         if (command == "p0" || command == "advert" || command == "document") return storeDocument(argc, argv);
         if (command == "index") return writeIndex(argc, argv);

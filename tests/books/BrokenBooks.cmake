@@ -144,6 +144,20 @@ copy_book(text_too_tall book)
 edit(${book} book.ini "Text=To advertise" "Text=1\\n2\\n3\\n4\\n5\\n6\\n7\\nTo advertise")
 stops(text_too_tall ${book} "does not fit element Memo1 at 96 dpi:")
 
+# A window text is measured in the fonts that draw it: one with characters no installed font
+# covers would be measured in boxes, so it stops the build, naming the package that has them.
+copy_book(text_without_a_font book)
+edit(${book} book.ini "Line1=The Lantern" "Line1=The Lantern த𓀀")
+string(CONCAT message "<BOOK>/book.ini:16: [Cover] Line1: \"The Lantern த𓀀\" has characters no installed font "
+       "covers: U+0BA4 த, U+13000 𓀀; on Debian, fonts-noto-core covers U+0BA4 த (apt install fonts-noto-core); "
+       "no Debian font package known to the build covers U+13000 𓀀")
+stops(text_without_a_font ${book} "${message}")
+
+# With the CJK font installed (the test packages have one) a Chinese line is measured in its glyphs, one em each.
+copy_book(cjk_text_too_wide book)
+edit(${book} book.ini "Line1=The Lantern" "Line1=北方海港潮汐灯塔地图集北方海港潮汐灯塔地图集北方海")
+stops(cjk_text_too_wide ${book} "<BOOK>/book.ini:16: [Cover] Line1: \"北方海港潮汐灯塔地图集北方海港潮汐灯塔地图集北方海\" does not fit element Label8 at 96 dpi: 7 px too wide")
+
 # Another book's advert that windows-1251 cannot carry is stored as written, and the report says so.
 copy_book(advert_character book)
 edit(${book} advert.html "corrected each season" "corrected each saison é")
@@ -251,6 +265,61 @@ file(REMOVE "${book}/picture.jpg")
 file(CREATE_LINK "${GOOD}/picture.jpg" "${book}/picture.jpg" SYMBOLIC)
 file(REAL_PATH "${GOOD}/picture.jpg" outside)
 stops(picture_link_out_of_the_book ${book} "<BOOK>/picture.jpg: a link to ${outside}, outside the book's folder")
+
+# Every relative reference of the book's HTML and CSS files leads to a file of the book.
+set(not_in_book "which is not in the book")
+copy_book(broken_link book)
+edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
+stops(broken_link ${book} "<BOOK>/chapter2.html:14: \"chapter9\" leads to chapter9, ${not_in_book}")
+
+copy_book(broken_link_with_fragment_and_query book)
+edit(${book} chapter3.html "href=\"chapter2\"" "href=\"chapter2.htm?from=3#top\"")
+stops(broken_link_with_fragment_and_query ${book}
+      "<BOOK>/chapter3.html:13: \"chapter2.htm?from=3#top\" leads to chapter2.htm, ${not_in_book}")
+
+copy_book(broken_image_in_a_folder book)
+file(WRITE "${book}/notes/harbours.html"
+     "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<a href=\"../chapter2.html\">two</a>\n"
+     "<img alt=\"\" src=\"../images/Caldmouth%20pier.png\">\n")
+stops(broken_image_in_a_folder ${book}
+      "<BOOK>/notes/harbours.html:4: \"../images/Caldmouth%20pier.png\" leads to images/Caldmouth pier.png, ${not_in_book}")
+
+copy_book(broken_font_in_a_stylesheet book)
+file(WRITE "${book}/style/atlas.css"
+     "@import \"colours.css\";\n@font-face {\n  font-family: Atlas;\n  src: url(fonts/atlas.woff2) format(\"woff2\");\n}\n")
+file(WRITE "${book}/style/colours.css" "body { color: #222 }\n")
+stops(broken_font_in_a_stylesheet ${book} "<BOOK>/style/atlas.css:4: \"fonts/atlas.woff2\" leads to style/fonts/atlas.woff2, ${not_in_book}")
+
+copy_book(broken_style_url book)
+edit(${book} chapter3.html "body { margin: 0 }" "body { margin: 0 }\n.opening { background: url('waves.png') }")
+stops(broken_style_url ${book} "<BOOK>/chapter3.html:8: \"waves.png\" leads to waves.png, ${not_in_book}")
+
+# What the book stores is what counts: a hidden file of the folder is not the book's.
+copy_book(link_to_a_hidden_file book)
+file(COPY_FILE "${GOOD}/chapter3.html" "${book}/.draft.html")
+edit(${book} chapter3.html "href=\"chapter2\"" "href=\".draft.html\"")
+stops(link_to_a_hidden_file ${book} "<BOOK>/chapter3.html:13: \".draft.html\" leads to .draft.html, ${not_in_book}")
+
+copy_book(link_out_of_the_folder book)
+edit(${book} chapter3.html "href=\"chapter2\"" "href=\"../second/chapter2.html\"")
+stops(link_out_of_the_folder ${book} "<BOOK>/chapter3.html:13: \"../second/chapter2.html\" leads out of the book's folder")
+
+copy_book(broken_links_counted book)
+edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
+edit(${book} chapter3.html "href=\"chapter2\"" "href=\"chapter8\"")
+string(CONCAT message "make-book: 2 references lead to no file of the book; mend them, or build anyway with "
+       "BrokenLinks=warn under [Book] in book.ini")
+stops(broken_links_counted ${book} "${message}")
+
+# A publisher may build anyway: the broken reference is a warning.
+copy_book(broken_link_warned book)
+edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
+file(APPEND "${book}/book.ini" "\n[Book]\nBrokenLinks=warn\n")
+builds(broken_link_warned ${book} "make-book: warning: <BOOK>/chapter2.html:14: \"chapter9\" leads to chapter9, ${not_in_book}")
+
+copy_book(broken_links_switch book)
+file(APPEND "${book}/book.ini" "\n[Book]\nBrokenLinks=ignore\n")
+stops(broken_links_switch ${book} "<BOOK>/book.ini:50: [Book] BrokenLinks \"ignore\" is refused: stop")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken books were not stopped as they should be")

@@ -114,3 +114,81 @@ TEST(TextFit, MeasuresTheLayoutItIsGivenInItsFonts)
 }
 
 }  // namespace
+
+namespace {
+
+bool drawnFrom(const TextFit::Drawing& drawing, const std::string& part)
+{
+    for (const auto& file : drawing.fontFiles)
+        if (file.find(part) != std::string::npos) return true;
+    return false;
+}
+
+constexpr const char* DejaVuFolder = "/usr/share/fonts/truetype/dejavu";
+
+TEST(TextFit, TellsWhichFontsDrawATextAndWhichCharactersNoFontCovers)
+{
+    const TextFit installed;                   // every font of the machine, as the window finds them
+    const TextFit dejaVuOnly({DejaVuFolder});  // a machine without a CJK font
+    const FontSpec font = {.family = "Verdana", .pixelHeight = 11};
+    struct Case {
+        const char* what;
+        const TextFit& fit;
+        const char* text;
+        std::vector<char32_t> missing;
+        bool fromDejaVu;  // drawn (also) from DejaVu's files
+    };
+    const Case cases[] = {
+        {"Latin", installed, "Harbour news, café, Ærø", {}, true},
+        {"Cyrillic", installed, "Бизнес-предложения", {}, true},
+        {"Greek", installed, "Ο Φάρος του Βορρά", {}, true},
+        {"CJK, with a CJK font installed", installed, "灯塔地图 ひらがな 한국", {}, false},
+        {"CJK, without a CJK font", dejaVuOnly, "灯塔 atlas", {U'灯', U'塔'}, true},
+        {"kana and hangul, without a CJK font", dejaVuOnly, "ひら한", {U'ひ', U'ら', U'한'}, false},
+        {"a script none of the fonts has", dejaVuOnly, "த", {U'த'}, false},
+        {"a character no font has, once however often", installed, "A\uE000B\uE000", {U'\uE000'}, true},
+    };
+    for (const Case& c : cases) {
+        const TextFit::Drawing drawing = c.fit.drawing(font, c.text);
+        EXPECT_EQ(drawing.missing, c.missing) << c.what;
+        EXPECT_EQ(drawnFrom(drawing, DejaVuFolder), c.fromDejaVu) << c.what;
+        if (c.missing.empty()) {
+            EXPECT_FALSE(drawing.fontFiles.empty()) << c.what;
+        }
+    }
+
+    // Drawn in its own font a CJK character is one em wide, not a box of its code.
+    const FontSpec large = {.family = "Verdana", .pixelHeight = 20};
+    EXPECT_NEAR(installed.measure(large, "灯塔地图").inkRight, 4 * 20, 4);
+    EXPECT_NE(installed.measure(large, "灯塔地图").inkRight, dejaVuOnly.measure(large, "灯塔地图").inkRight);
+}
+
+TEST(TextFit, NamesTheDebianPackageWhoseFontsCoverAScript)
+{
+    struct Case {
+        char32_t character;
+        const char* package;
+    };
+    const Case cases[] = {
+        {U'A', "fonts-dejavu-core"},
+        {U'é', "fonts-dejavu-core"},
+        {U'Ж', "fonts-dejavu-core"},
+        {U'Ω', "fonts-dejavu-core"},
+        {U'中', "fonts-noto-cjk"},
+        {U'あ', "fonts-noto-cjk"},
+        {U'ア', "fonts-noto-cjk"},
+        {U'한', "fonts-noto-cjk"},
+        {U'ㄅ', "fonts-noto-cjk"},
+        {U'த', "fonts-noto-core"},
+        {U'ก', "fonts-noto-core"},
+        {U'ع', "fonts-noto-core"},
+        {U'\U0001F600', "fonts-noto-color-emoji"},
+        {U'\uE000', ""},
+        {U'\U00013000', ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFit::debianPackageFor(c.character), c.package) << static_cast<unsigned>(c.character);
+    EXPECT_EQ(TextFit::named({U'中', U'A', U'\U0001F600'}), "U+4E2D 中, U+0041 A, U+1F600 😀");
+}
+
+}  // namespace

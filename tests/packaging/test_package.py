@@ -110,6 +110,35 @@ class PackageTest(unittest.TestCase):
                         "fonts-dejavu-core"):
             self.assertIn(package, depends)
 
+    def test_it_depends_on_the_packages_of_the_fonts_that_draw_the_window_texts(self):
+        depends = next(line for line in run("dpkg-deb", "-I", self.deb).splitlines()
+                       if line.strip().startswith("Depends:"))
+        with open(os.path.join(BUILD, "content", "stored", "texts-fit"), encoding="utf-8") as f:
+            fonts = [line[len("font "):].strip() for line in f if line.startswith("font ")]
+        self.assertTrue(fonts)
+        for font in fonts:
+            package = run("dpkg-query", "-S", font).split(":")[0]
+            self.assertIn(package, depends, font)
+
+    def test_a_cjk_text_makes_the_package_depend_on_its_font_package(self):
+        # The fonts a Chinese text is drawn from, and one that no package installed.
+        cjk = sorted(run("fc-list", "-f", "%{file}\n", ":charset=4e2d").split())[0]
+        owner = run("dpkg-query", "-S", cjk).split(":")[0]
+        loose = os.path.join(self.work, "Loose.ttf")
+        shutil.copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", loose)
+        stamp = os.path.join(self.work, "texts-fit")
+        with open(stamp, "w", encoding="utf-8") as f:
+            f.write(f"font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\nfont {cjk}\nfont {loose}\n")
+        result = subprocess.run(["cmake", "-DCPACK_GENERATOR=DEB", f"-DBOOK_TEXT_FONTS={stamp}",
+                                 "-DCPACK_DEBIAN_PACKAGE_DEPENDS=libc6, fonts-dejavu-core",
+                                 "-P", os.path.join(BUILD, "data", "PackageFonts.cmake")],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(f"drawn from the fonts of fonts-dejavu-core, {owner} "
+                      f"(Depends: libc6, fonts-dejavu-core, {owner})", result.stdout + result.stderr)
+        self.assertIn(f"{loose} draws the window's texts but belongs to no Debian package",
+                      " ".join(result.stderr.split()))
+
     def test_lintian_finds_no_error(self):
         result = subprocess.run(["lintian", "--no-tag-display-limit", self.deb], capture_output=True, text=True,
                                 timeout=300)
