@@ -4,8 +4,13 @@
 //   make-book picture INPUT OUTPUT                                    check the picture, then copy it
 //   make-book size FILE...                                            report the stored size
 //   make-book new DIR                                                 start a book from the default one
+//   make-book new --from-epub BOOK.epub DIR                           a book made from an EPUB
+//   make-book order BOOK_INI OUTPUT                                   the reading order, as data/order
 #include "BookDescription.h"
 #include "BookEncoder.h"
+#include "EpubBookFolder.h"
+#include "EpubPublication.h"
+#include "ReadingOrderKey.h"
 #include "StoredPicture.h"
 
 #include <cstdio>
@@ -36,13 +41,17 @@ int usage() {
                  "       make-book picture INPUT OUTPUT\n"
                  "       make-book size FILE...\n"
                  "       make-book new DIR\n"
+                 "       make-book new --from-epub BOOK.epub DIR\n"
+                 "       make-book order BOOK_INI OUTPUT\n"
                  "  p0       a document of the book: ASCII with numeric character references, windows-1252\n"
                  "  advert   the advert page: windows-1251\n"
                  "  texts    the window's texts from the book's description, as a C++ header\n"
                  "  picture  the picture, when it is a JPEG of 3 colour components that decodes whole, scaled\n"
                  "           down to what the panel shows at the largest scale when it is larger\n"
                  "  size     the size the book stores in the executable\n"
-                 "  new      a new book's folder, a copy of the default book to edit\n";
+                 "  new      a new book's folder, a copy of the default book to edit; --from-epub: the EPUB's\n"
+                 "           files, with book.ini from its package\n"
+                 "  order    the reading order book.ini's [Book] ReadingOrder gives, for the program\n";
     return 2;
 }
 
@@ -189,6 +198,36 @@ int newBook(const std::string& folder) {
     return 0;
 }
 
+// The EPUB's book, and the reading order: read and checked here, at build time.
+int newBookFromEpub(const std::string& epub, const std::string& folder)
+{
+    try {
+        const EpubPublication publication(epub);
+        const auto report = EpubBookFolder::write(publication, folder, BOOK_DEFAULT_DIR);
+        std::cout << "A new book in " << folder << ", made from " << epub << ":\n";
+        for (const auto& line : report) std::cout << "  " << line << "\n";
+        std::cout << "Then build it:\n"
+                  << "  cmake -S <sources> -B build-book -DBOOK_DIR=" << fs::absolute(folder).string() << "\n"
+                  << "  cmake --build build-book\n";
+    } catch (const EpubPublication::Error& e) {
+        throw Failure(e.what());
+    }
+    return 0;
+}
+
+int writeOrder(const std::string& description, const std::string& output)
+{
+    const std::string data = readFile(description);
+    try {
+        const auto order =
+            ReadingOrderKey::parse(data, description, fs::path(description).parent_path().string());
+        writeFile(output, ReadingOrderKey::stored(order, ReadingOrderKey::start(data)));
+    } catch (const ReadingOrderKey::Error& e) {
+        throw Failure(e.what());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +237,9 @@ int main(int argc, char** argv) {
         if (command == "picture" && argc == 4) return checkPicture(argv[2], argv[3]);
         if (command == "size" && argc > 2) return reportSize(argc, argv);
         if (command == "new" && argc == 3) return newBook(argv[2]);
+        if (command == "new" && argc == 5 && std::string(argv[2]) == "--from-epub")
+            return newBookFromEpub(argv[3], argv[4]);
+        if (command == "order" && argc == 4) return writeOrder(argv[2], argv[3]);
         if (command == "p0" || command == "advert") return storeDocument(argc, argv);
     } catch (const Failure& e) {
         std::cerr << "make-book: " << e.what() << "\n";

@@ -1,0 +1,54 @@
+#include "ReadingOrder.h"
+
+#include "platform/AsciiText.h"
+#include "platform/ResAddress.h"
+
+ReadingOrder::ReadingOrder(std::string_view stored)
+{
+    std::size_t start = 0;
+    while (start < stored.size()) {
+        const auto end = std::min(stored.find('\n', start), stored.size());
+        const auto line = stored.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        std::vector<std::string> names;
+        std::size_t at = 0;
+        while (at <= line.size()) {
+            const auto tab = std::min(line.find('\t', at), line.size());
+            if (tab > at) names.emplace_back(line.substr(at, tab - at));
+            at = tab + 1;
+        }
+        if (!names.empty()) documents_.push_back(std::move(names));
+    }
+}
+
+int ReadingOrder::find(std::string_view shown) const
+{
+    for (std::size_t i = 0; i < documents_.size(); ++i)
+        for (const auto& name : documents_[i])
+            if (AsciiText::equalIgnoringCase(name, shown)) return static_cast<int>(i);
+    return -1;
+}
+
+std::optional<std::string> ReadingOrder::next(std::string_view shown) const
+{
+    const int at = find(shown);
+    if (at < 0 || at + 1 >= static_cast<int>(documents_.size())) return std::nullopt;
+    return documents_[at + 1].front();
+}
+
+std::optional<std::string> ReadingOrder::previous(std::string_view shown) const
+{
+    const int at = find(shown);
+    if (at <= 0) return std::nullopt;
+    return documents_[at - 1].front();
+}
+
+std::optional<std::string> ReadingOrder::documentOf(std::string_view address, std::string_view prefix)
+{
+    if (prefix.empty() || !address.starts_with(prefix)) return std::nullopt;
+    auto rest = address.substr(prefix.size());
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.empty()) return std::nullopt;
+    return ResAddress::percentDecoded(rest);
+}
