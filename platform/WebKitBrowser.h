@@ -31,6 +31,8 @@ public:
     void Print(Gtk::Window& parent) override;
     // WebKit's own context menu is never shown.
     void onContextMenu(std::function<void()> handler) override;
+    std::string shownAddress() const override;
+    void onShownAddressChanged(std::function<void()> handler) override;
     // Loads about:blank, which starts WebKit's web process.
     void prewarm() override;
     void findInPage(const std::string& text, std::function<void(unsigned matches)> matches) override;
@@ -57,4 +59,6 @@ private:
     std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
     std::function<void(unsigned)> findAnswer_;
     SignalConnection countedSignal_, failedSignal_;  // on the view's find controller
+    std::function<void()> addressChanged_;
+    SignalConnection uriSignal_;  // the view's address as it changes
 };

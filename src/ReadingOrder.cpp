@@ -46,9 +46,10 @@ std::optional<std::string> ReadingOrder::previous(std::string_view shown) const
 
 std::optional<std::string> ReadingOrder::documentOf(std::string_view address, std::string_view prefix)
 {
-    if (prefix.empty() || !address.starts_with(prefix)) return std::nullopt;
-    auto rest = address.substr(prefix.size());
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    if (rest.empty()) return std::nullopt;
-    return ResAddress::percentDecoded(rest);
+    // The view may write the address with more of it %-escaped than the program did.
+    const auto path = ResAddress::percentDecoded(address.substr(0, address.find_first_of("?#")));
+    const auto folder = ResAddress::percentDecoded(prefix);
+    if (!path || !folder || folder->empty() || !path->starts_with(*folder) || path->size() == folder->size())
+        return std::nullopt;
+    return path->substr(folder->size());
 }

@@ -20,7 +20,7 @@ public:
 
     // The document a res address names, when it is one of the book's under `prefix` (the
     // address of the running executable's documents up to and with the '/'): its path,
-    // %-escapes decoded, without query or fragment.
+    // without query or fragment, compared and given with %-escapes decoded.
     static std::optional<std::string> documentOf(std::string_view address, std::string_view prefix);
 
 private:

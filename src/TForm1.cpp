@@ -61,6 +61,7 @@ TForm1::TForm1(Browser* commands)
 {
     // First the step that can fail on its input, while no element is in the tree yet to be undone.
     loadPicture();
+    loadReadingOrder();
     chooseRenderer();
     setUpWindow();
     buildElements(loadStyle());
@@ -75,6 +76,7 @@ TForm1::TForm1(Browser* commands)
 TForm1::~TForm1()
 {
     keyboard_.reset();
+    commands_->onShownAddressChanged(nullptr);
     framePlacement_.disconnect();
     applicationSet_.disconnect();
     for (auto& watch : stateWatch_) watch.disconnect();
@@ -146,6 +148,17 @@ void TForm1::buildElements(const Scaling& scaling)
         if (spec->readsAfter) widget(*spec).insert_after(*widget(*spec).get_parent(), widget(*spec->readsAfter));
 }
 
+void TForm1::loadReadingOrder()
+{
+    try {
+        auto order = Gio::Resource::lookup_data_global(BOOK_RESOURCE_PREFIX "/data/order");
+        gsize size = 0;
+        const auto* bytes = static_cast<const char*>(order->get_data(size));
+        readingOrder_ = ReadingOrder(std::string_view(bytes, size));
+    } catch (const Gio::ResourceError&) {  // a bundle without one: no reading order
+    }
+}
+
 void TForm1::loadPicture()
 {
     auto picture = Gio::Resource::lookup_data_global(BOOK_RESOURCE_PREFIX "/image/picture.jpg");
@@ -178,6 +191,9 @@ std::vector<TForm1::Command> TForm1::commands()
         {ZoomOutAction, &TForm1::zoomOut, Applies::Reading, {"<Control>minus", "<Control>KP_Subtract"}},
         {"zoom-reset", &TForm1::zoomReset, Applies::Reading, {"<Control>0", "<Control>KP_0"}},
         {"fullscreen", &TForm1::toggleFullScreen, Applies::Always, {"F11"}},
+        // The book's reading order, from one of its documents on show, as readers of paged books do.
+        {"next-document", &TForm1::nextDocument, Applies::NextInOrder, {"<Control>Page_Down", "<Control>KP_Page_Down"}},
+        {"previous-document", &TForm1::previousDocument, Applies::PreviousInOrder, {"<Control>Page_Up", "<Control>KP_Page_Up"}},
         // The same as closing the window: no prompt, the program ends.
         {"close", &TForm1::close, Applies::Always, {"<Control>w", "<Control>q"}},
     };
@@ -209,6 +225,7 @@ void TForm1::addActions()
     stateWatch_.push_back(enter.property_visible().signal_changed().connect(changed));
     stateWatch_.push_back(findBar().property_search_mode_enabled().signal_changed().connect(changed));
     stateWatch_.push_back(PopupMenu1.popover().property_visible().signal_changed().connect(changed));
+    if (!readingOrder_.empty()) commands_->onShownAddressChanged(changed);  // the document on show
     enableActions();
 }
 
@@ -225,6 +242,8 @@ void TForm1::enableActions()
     for (auto& [action, applies] : applies_) {
         bool enabled = applies == Applies::Always || (applies == Applies::OnCover ? cover : !cover);
         if (applies == Applies::Finding) enabled = enabled && finding;
+        if (applies == Applies::NextInOrder || applies == Applies::PreviousInOrder)
+            enabled = enabled && inReadingOrder(applies == Applies::NextInOrder);
         // The menu is modal: nothing but its item runs while it is open.
         if (menu && action->get_name() != FormLayout::N7Action) enabled = false;
         action->set_enabled(enabled);
@@ -352,3 +371,27 @@ void TForm1::zoomOut() { WebBrowser1.setZoomLevel(ZoomSteps::smaller(WebBrowser1
 void TForm1::zoomReset() { WebBrowser1.setZoomLevel(ZoomSteps::Default); }
 
 void TForm1::toggleFullScreen() { is_fullscreen() ? unfullscreen() : fullscreen(); }
+
+std::optional<std::string> TForm1::inReadingOrder(bool forward) const
+{
+    if (readingOrder_.empty()) return std::nullopt;
+    try {
+        // The address of the running executable's documents, up to the name.
+        const std::string p0 = ResAddress::forRunningExecutable("P0");
+        const auto shown = ReadingOrder::documentOf(commands_->shownAddress(), p0.substr(0, p0.size() - 2));
+        if (!shown) return std::nullopt;
+        return forward ? readingOrder_.next(*shown) : readingOrder_.previous(*shown);
+    } catch (const std::exception&) {  // no path of its own: nothing of the book can be on show
+        return std::nullopt;
+    }
+}
+
+void TForm1::nextDocument()
+{
+    if (const auto next = inReadingOrder(true)) OpenInReadingView(ResAddress::forRunningExecutable(*next));
+}
+
+void TForm1::previousDocument()
+{
+    if (const auto previous = inReadingOrder(false)) OpenInReadingView(ResAddress::forRunningExecutable(*previous));
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "Panel.h"
 #include "Picture.h"
 #include "PopupMenu.h"
+#include "ReadingOrder.h"
 #include "Scaling.h"
 #include "Shape.h"
 #include "Timer.h"
@@ -71,7 +73,7 @@ public:
 
 private:
     // Where a command applies; its action is disabled elsewhere, and while the menu is open.
-    enum class Applies { Always, OnCover, Reading, Finding };
+    enum class Applies { Always, OnCover, Reading, Finding, NextInOrder, PreviousInOrder };
     struct Command {
         const char* name;
         void (TForm1::*handler)();
@@ -86,6 +88,7 @@ private:
     Scaling loadStyle();
     void buildElements(const Scaling& scaling);
     void loadPicture();
+    void loadReadingOrder();
     void addActions();
     void connectSignals();
     void attachPopups();
@@ -106,6 +109,10 @@ private:
     void zoomOut();
     void zoomReset();
     void toggleFullScreen();
+    // The reading order's next and previous document, from one of its documents on show.
+    void nextDocument();
+    void previousDocument();
+    std::optional<std::string> inReadingOrder(bool forward) const;
 
     ClientArea client_;      // the window's client area, which holds the elements
     ElementIndex elements_;  // each layout row's widget, filled by the elements below as they are made
@@ -147,4 +154,5 @@ private:
     Accessibility::FirstFocus firstFocus_{*this};          // the focused element told again once readers hear
     sigc::connection applicationSet_;                      // the accelerators go to the application the window joins
     std::unique_ptr<KeyboardController> keyboard_;  // the focus as the views change, the ring, the menu from keys
+    ReadingOrder readingOrder_;  // the book's data/order: what Ctrl+Page Down and Ctrl+Page Up go through
 };

@@ -28,6 +28,7 @@ TEST(ReadingOrder, TheDocumentOnShowIsTheBooksPathInItsAddress)
         {"res:///opt/my book/Book/P0", "P0"},
         {"res:///opt/my book/Book/text/two.xhtml#note-1", "text/two.xhtml"},
         {"res:///opt/my book/Book/text/chapter%20one.xhtml?x=1", "text/chapter one.xhtml"},
+        {"res:///opt/my%20book/Book/P0", "P0"},  // as the view writes it
         {"res:///opt/my book/Book/", std::nullopt},
         {"res:///opt/other/Book/P0", std::nullopt},
         {"http://example.org/P0", std::nullopt},
