@@ -188,6 +188,11 @@ file(CREATE_LINK "${GOOD}/picture.jpg" "${book}/picture.jpg" SYMBOLIC)
 file(REAL_PATH "${GOOD}/picture.jpg" outside)
 stops(picture_link_out_of_the_book ${book} "<BOOK>/picture.jpg: a link to ${outside}, outside the book's folder")
 
+# The reading order names files of the book only.
+copy_book(reading_order_missing_document book)
+file(APPEND "${book}/book.ini" "\n[Book]\nReadingOrder=book.html;chapter9.html\n")
+stops(reading_order_missing_document ${book} "<BOOK>/book.ini:50: [Book] ReadingOrder: \"chapter9.html\" is not a file of the book")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken books were not stopped as they should be")
 endif()
