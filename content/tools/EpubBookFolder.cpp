@@ -244,9 +244,10 @@ std::vector<std::string> EpubBookFolder::write(const EpubPublication& publicatio
     if (!cover.empty()) {
         const bool jpeg = AsciiText::equalIgnoringCase(fs::path(cover).extension().string(), ".jpg") ||
                           AsciiText::equalIgnoringCase(fs::path(cover).extension().string(), ".jpeg");
+        const auto book = fs::absolute(folder);
         report.push_back("the publication's cover image is " + cover + ": to show it as the left panel's picture, " +
-                         (jpeg ? "copy it over picture.jpg (cp \"" + (fs::path(folder) / cover).string() + "\" \"" +
-                                     (fs::path(folder) / "picture.jpg").string() + "\")"
+                         (jpeg ? "copy it over picture.jpg (cp \"" + (book / cover).string() + "\" \"" +
+                                     (book / "picture.jpg").string() + "\")"
                                : "save it as an RGB JPEG named picture.jpg") +
                          "; the panel shows its top-left 201 × 193 pixels, a larger picture is stored scaled "
                          "to cover 402 × 386");

@@ -65,7 +65,7 @@ class EpubBook:
         self.assertTrue(near(self.at(HEADING), colour), self.at(HEADING))
 
     def key(self, name):
-        self.book.xdotool("key", "--window", self.book.window, name)
+        self.book.xdotool("key", name)  # to the focused window, as a reader's keyboard does
 
     def test_the_cover_names_the_title_and_the_author(self):
         self.assertEqual(self.book.xdotool("getwindowname", self.book.window).strip(), self.caption)
