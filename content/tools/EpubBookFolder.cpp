@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <glib.h>
@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The files a book's folder holds in their roles; the publication's must not take their place.
-const std::vector<std::string> OwnFiles = {"book.ini", "advert.html", "picture.jpg", "MAINICON.png", "icon.svg",
-                                           "icon.png"};
+const std::vector<std::string> OwnFiles = {"book.ini",     "advert.html", "picture.jpg",
+                                           "MAINICON.png", "icon.svg",    "icon.png"};
 // What is copied from the default book, for the publisher to replace.
 const std::vector<std::string> DefaultFiles = {"advert.html", "picture.jpg", "MAINICON.png"};
 
@@ -79,8 +79,10 @@ void writeBytes(const fs::path& target, const std::function<void(const std::func
     if (ec) throw EpubPublication::Error(target.parent_path().string() + ": cannot be made: " + ec.message());
     // "x": a new file only, never through a link or over a file already written.
     std::unique_ptr<FILE, decltype(&std::fclose)> out(std::fopen(target.c_str(), "wbx"), std::fclose);
-    if (!out) throw EpubPublication::Error(target.string() + ": cannot be written (it is there already, or the "
-                                                             "folder cannot be written)");
+    if (!out)
+        throw EpubPublication::Error(target.string() +
+                                     ": cannot be written (it is there already, or the "
+                                     "folder cannot be written)");
     bool failed = false;
     fill([&](std::string_view chunk) {
         if (std::fwrite(chunk.data(), 1, chunk.size(), out.get()) != chunk.size()) failed = true;
@@ -98,86 +100,84 @@ std::string EpubBookFolder::description(const EpubPublication& publication)
     std::string imprint = meta.publisher;
     if (!meta.rights.empty()) imprint += (imprint.empty() ? "" : ". ") + meta.rights;
     std::string keywords;
-    for (const auto& subject : meta.subjects) keywords += subject + ";";
-    const auto v = keyFileValue;
+    for (auto subject : meta.subjects) {
+        std::replace(subject.begin(), subject.end(), ';', ',');  // one keyword each
+        keywords += subject + ";";
+    }
 
-    return "# The book's description, made by make-book from the EPUB's package " + publication.packagePath() +
-           ".\n"
-           "# Empty values are the publisher's to fill: the build names each one that is missing,\n"
-           "# and each text that does not fit its place in the window. A GLib key file in UTF-8:\n"
-           "# \"\\n\" starts a new line, \"\\s\" is a space kept at the start or the end of a text.\n"
-           "\n"
-           "[Book]\n"
-           "# The document \">>\" opens (stored as P0).\n"
-           "Start=" + v(publication.start()) + "\n"
-           "# The publication's contents: its navigation document or toc.ncx.\n"
-           "Contents=" + v(publication.contents()) + "\n"
-           "# The reading order, the package's spine: Ctrl+Page Down and Ctrl+Page Up go through it.\n"
-           "ReadingOrder=" + v(joined(readingOrder(publication), ";")) + "\n"
-           "# The publication's language (dc:language).\n"
-           "Language=" + v(meta.language) + "\n"
-           "\n"
-           "[Publisher]\n"
-           "# Host of the publisher's site (online sections, order link): a DNS name or an IPv4\n"
-           "# address, optionally with :port.\n"
-           "Host=\n"
-           "# Address for advertising enquiries (the right panel's text and the mail it starts).\n"
-           "Contact=\n"
-           "# File name of the executable: letters, digits, '.', '_', '-' and spaces.\n"
-           "ExecutableName=\n"
-           "# Reverse-DNS application id.\n"
-           "ApplicationId=\n"
-           "\n"
-           "[Window]\n"
-           "# The window's title bar.\n"
-           "Caption=" + v(meta.title) + "\n"
-           "# The title across the top.\n"
-           "Header=" + v(meta.title) + "\n"
-           "# The imprint along the bottom.\n"
-           "Imprint=" + v(imprint) + "\n"
-           "\n"
-           "[Cover]\n"
-           "# The three lines of the cover, top to bottom: the title on two, the author.\n"
-           "Line1=" + v(line1) + "\n"
-           "Line2=" + v(line2) + "\n"
-           "Line3=" + v(author) + "\n"
-           "# Hint on \">>\", which opens the book.\n"
-           "EnterHint=\n"
-           "\n"
-           "[LeftPanel]\n"
-           "# The four lines above the picture, the publisher's advert.\n"
-           "Line1=\n"
-           "Line2=\n"
-           "Line3=\n"
-           "Line4=\n"
-           "# Hint on the picture, which opens the advert page.\n"
-           "PictureHint=\n"
-           "\n"
-           "[Sections]\n"
-           "# The frame around the links to the two online sections on the publisher's site.\n"
-           "Caption=\n"
-           "FirstLabel=\n"
-           "FirstPath=\n"
-           "SecondLabel=\n"
-           "SecondPath=\n"
-           "Hint=\n"
-           "\n"
-           "[Contact]\n"
-           "# The right panel's text; the contact address follows as its last line.\n"
-           "Text=\n"
-           "Hint=\n"
-           "\n"
-           "[Desktop]\n"
-           "# The book as a desktop application: its menu entry, its page in a software centre and its\n"
-           "# package. Each is one line; Key[ll] gives a key again in language ll. Keywords is a list,\n"
-           "# each ended by ';'.\n"
-           "Name=" + v(meta.title) + "\n"
-           "GenericName=\n"
-           "Comment=" + v(author) + "\n"
-           "Keywords=" + v(keywords) + "\n"
-           "# The software centre's one-line summary (also the package's) and its description.\n"
-           "Summary=\n"
-           "Description=" + v(meta.description) + "\n";
+    std::string ini;
+    const auto comment = [&](const std::string& text) { ini += "# " + text + "\n"; };
+    const auto group = [&](const char* name) { ini += std::string("\n[") + name + "]\n"; };
+    const auto key = [&](const char* name, const std::string& value) {
+        ini += std::string(name) + "=" + keyFileValue(value) + "\n";
+    };
+    comment("The book's description, made by make-book from the EPUB's package " + publication.packagePath() + ".");
+    comment("Empty values are the publisher's to fill: the build names each one that is missing,");
+    comment("and each text that does not fit its place in the window. A GLib key file in UTF-8:");
+    comment("\"\\n\" starts a new line, \"\\s\" is a space kept at the start or the end of a text.");
+    group("Book");
+    comment("The document \">>\" opens (stored as P0).");
+    key("Start", publication.start());
+    if (publication.contents().empty()) {
+        comment("The publication has no contents of its own ([Book] Contents).");
+    } else {
+        comment("The publication's contents: its navigation document or toc.ncx.");
+        key("Contents", publication.contents());
+    }
+    comment("The reading order, the package's spine: Ctrl+Page Down and Ctrl+Page Up go through it.");
+    key("ReadingOrder", joined(readingOrder(publication), ";"));
+    if (!meta.language.empty()) {
+        comment("The publication's language (dc:language).");
+        key("Language", meta.language);
+    }
+    group("Publisher");
+    comment("Host of the publisher's site (online sections, order link): a DNS name or an IPv4");
+    comment("address, optionally with :port.");
+    key("Host", "");
+    comment("Address for advertising enquiries (the right panel's text and the mail it starts).");
+    key("Contact", "");
+    comment("File name of the executable: letters, digits, '.', '_', '-' and spaces.");
+    key("ExecutableName", "");
+    comment("Reverse-DNS application id.");
+    key("ApplicationId", "");
+    group("Window");
+    comment("The window's title bar.");
+    key("Caption", meta.title);
+    comment("The title across the top.");
+    key("Header", meta.title);
+    comment("The imprint along the bottom.");
+    key("Imprint", imprint);
+    group("Cover");
+    comment("The three lines of the cover, top to bottom: the title on two, the author.");
+    key("Line1", line1);
+    key("Line2", line2);
+    key("Line3", author);
+    comment("Hint on \">>\", which opens the book.");
+    key("EnterHint", "");
+    group("LeftPanel");
+    comment("The four lines above the picture, the publisher's advert.");
+    for (const char* name : {"Line1", "Line2", "Line3", "Line4"}) key(name, "");
+    comment("Hint on the picture, which opens the advert page.");
+    key("PictureHint", "");
+    group("Sections");
+    comment("The frame around the links to the two online sections on the publisher's site.");
+    for (const char* name : {"Caption", "FirstLabel", "FirstPath", "SecondLabel", "SecondPath", "Hint"}) key(name, "");
+    group("Contact");
+    comment("The right panel's text; the contact address follows as its last line.");
+    key("Text", "");
+    key("Hint", "");
+    group("Desktop");
+    comment("The book as a desktop application: its menu entry, its page in a software centre and its");
+    comment("package. Each is one line; Key[ll] gives a key again in language ll. Keywords is a list,");
+    comment("each ended by ';'.");
+    key("Name", meta.title);
+    key("GenericName", "");
+    key("Comment", author);
+    key("Keywords", keywords);
+    comment("The software centre's one-line summary (also the package's) and its description.");
+    key("Summary", "");
+    key("Description", meta.description);
+    return ini;
 }
 
 std::vector<std::string> EpubBookFolder::leftForThePublisher(const std::string& description)
@@ -203,8 +203,10 @@ std::vector<std::string> EpubBookFolder::write(const EpubPublication& publicatio
     for (const auto& file : publication.files())
         for (const auto& own : OwnFiles)
             if (AsciiText::equalIgnoringCase(file.path, own))
-                throw EpubPublication::Error(file.path + ": the publication's file would take the place of the "
-                                                         "book's own " + own + "; a book cannot be made of it");
+                throw EpubPublication::Error(file.path +
+                                             ": the publication's file would take the place of the "
+                                             "book's own " +
+                                             own + "; a book cannot be made of it");
     std::error_code ec;
     if (fs::exists(folder, ec) && !fs::is_empty(folder, ec))
         throw EpubPublication::Error(folder + ": already exists and is not empty; name a new folder");
@@ -236,10 +238,12 @@ std::vector<std::string> EpubBookFolder::write(const EpubPublication& publicatio
     report.push_back("[Book] ReadingOrder: the spine's " + std::to_string(order.size()) + " documents" +
                      (leftOut.empty() ? "" : ", without " + joined(leftOut, ", ")));
     for (const auto& path : deobfuscated)
-        report.push_back(path + ": its font obfuscation taken off (keyed by the publication's identifier; "
-                                "no DRM), so the page can use the font");
-    report.push_back("advert.html, picture.jpg and MAINICON.png are the default book's: replace them with your "
-                     "advert page, picture (an RGB JPEG) and 32 × 32 icon");
+        report.push_back(path +
+                         ": its font obfuscation taken off (keyed by the publication's identifier; "
+                         "no DRM), so the page can use the font");
+    report.push_back(
+        "advert.html, picture.jpg and MAINICON.png are the default book's: replace them with your "
+        "advert page, picture (an RGB JPEG) and 32 × 32 icon");
     const auto& cover = publication.coverImage();
     if (!cover.empty()) {
         const bool jpeg = AsciiText::equalIgnoringCase(fs::path(cover).extension().string(), ".jpg") ||

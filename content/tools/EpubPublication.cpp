@@ -189,7 +189,7 @@ struct EpubPublication::Archive {
 EpubPublication::EpubPublication(const std::string& epubPath) : epub_(epubPath), archive_(std::make_unique<Archive>())
 {
     int code = 0;
-    archive_->zip = zip_open(epubPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    archive_->zip = zip_open(epubPath.c_str(), ZIP_RDONLY, &code);
     if (!archive_->zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -212,8 +212,9 @@ EpubPublication::EpubPublication(const std::string& epubPath) : epub_(epubPath),
             throw Error(fault(stat.name, why + ", which leaves the publication: the archive is refused"));
         if (folder) continue;
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            throw Error(fault(name, "encrypted in the zip archive: a publication with DRM or a password cannot "
-                                    "be made into a book; ask the publisher for one without"));
+            throw Error(fault(name,
+                              "encrypted in the zip archive: a publication with DRM or a password cannot "
+                              "be made into a book; ask the publisher for one without"));
         if (!archive_->entries.emplace(name, static_cast<zip_uint64_t>(i)).second)
             throw Error(fault(name, "twice in the zip archive"));
         if (name != "mimetype" && !name.starts_with("META-INF/")) files_.push_back({name});
@@ -257,8 +258,9 @@ void EpubPublication::read(const File& file, const std::function<void(std::strin
     std::string key;
     std::size_t covered = 0;
     if (file.deobfuscated) {
-        const auto algorithm = std::find_if(obfuscated_.begin(), obfuscated_.end(),
-                                            [&](const auto& o) { return o.first == file.path; })->second;
+        const auto algorithm = std::find_if(obfuscated_.begin(), obfuscated_.end(), [&](const auto& o) {
+                                   return o.first == file.path;
+                               })->second;
         if (algorithm == IdpfObfuscation) {
             std::string identifier;
             for (char c : uniqueIdentifier_)
@@ -332,7 +334,8 @@ void EpubPublication::readPackage()
         }
     }
     if (package.empty())
-        throw Error(fault(containerPath, "names no package document (no rootfile of type application/oebps-package+xml)"));
+        throw Error(
+            fault(containerPath, "names no package document (no rootfile of type application/oebps-package+xml)"));
     const auto resolved = resolve("", package);
     if (!resolved.fault.empty() || resolved.remote)
         throw Error(fault(containerPath, "the package document \"" + package + "\" is " +
@@ -476,8 +479,10 @@ void EpubPublication::readEncryption()
                 for (char c : uniqueIdentifier_.substr(uniqueIdentifier_.rfind(':') + 1))
                     if (AsciiText::hexValue(c) >= 0) hex += c;
                 if (hex.size() != 32)
-                    throw Error(fault(path, target + ": Adobe's font obfuscation is keyed by a UUID, and the "
-                                                     "package's identifier \"" + uniqueIdentifier_ + "\" is none"));
+                    throw Error(fault(path, target +
+                                                ": Adobe's font obfuscation is keyed by a UUID, and the "
+                                                "package's identifier \"" +
+                                                uniqueIdentifier_ + "\" is none"));
             }
             for (auto& file : files_)
                 if (file.path == target) {
@@ -527,8 +532,9 @@ void EpubPublication::chooseStart()
         }
         if (!document || text || !image) {
             start_ = item.path;
-            startReason_ = item.path == spine_.front().path ? "the spine's first document"
-                                                            : "the spine's first document that is not only a cover image";
+            startReason_ = item.path == spine_.front().path
+                               ? "the spine's first document"
+                               : "the spine's first document that is not only a cover image";
             return;
         }
     }

@@ -28,7 +28,7 @@ public:
 
     // One file of the archive that belongs to the publication (not mimetype or META-INF/).
     struct File {
-        std::string path;  // inside the archive, '/' separators: also its path in the book
+        std::string path;           // inside the archive, '/' separators: also its path in the book
         bool deobfuscated = false;  // a font whose obfuscation is taken off as it is read
     };
 

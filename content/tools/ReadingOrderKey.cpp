@@ -86,8 +86,7 @@ std::vector<std::string> ReadingOrderKey::parse(std::string_view data, const std
         if (ec || !fs::is_regular_file(real, ec))
             throw Error(where + shown + "is not a file of the book: each document of the reading order is one");
         const auto inside = real.lexically_relative(root);
-        if (inside.empty() || *inside.begin() == "..")
-            throw Error(where + shown + "leads out of the book's folder");
+        if (inside.empty() || *inside.begin() == "..") throw Error(where + shown + "leads out of the book's folder");
         std::string folded = entry;
         for (char& c : folded) c = AsciiText::lower(c);
         if (!seen.insert(folded).second)

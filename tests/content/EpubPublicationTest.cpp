@@ -176,9 +176,10 @@ Epub epub2()
              "<item id=\"pic\" href=\"pic.png\" media-type=\"image/png\"/></manifest>"
              "<spine toc=\"ncx\"><itemref idref=\"title\"/><itemref idref=\"one\"/></spine>"
              "<guide><reference type=\"Text\" title=\"Start\" href=\"one.html#top\"/></guide></package>");
-    epub.set("toc.ncx", "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">"
-                        "<navMap><navPoint id=\"p\"><navLabel><text>One</text></navLabel>"
-                        "<content src=\"one.html\"/></navPoint></navMap></ncx>");
+    epub.set("toc.ncx",
+             "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">"
+             "<navMap><navPoint id=\"p\"><navLabel><text>One</text></navLabel>"
+             "<content src=\"one.html\"/></navPoint></navMap></ncx>");
     epub.set("title.html", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><h1>Северный ветер</h1></body></html>");
     epub.set("one.html", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p id=\"top\">Ветер.</p></body></html>");
     epub.set("pic.png", "\x89PNG");
@@ -256,8 +257,9 @@ TEST(EpubPublication, AnEpub3BecomesABookFolderWithItsFilesAndItsDescription)
     std::string all;
     for (const auto& line : report) all += line + "\n";
     for (const char* said :
-         {"8 files of the EPUB 3 publication", "Start=EPUB/text/chapter one.xhtml: the spine's first document that is "
-                                               "not only a cover image",
+         {"8 files of the EPUB 3 publication",
+          "Start=EPUB/text/chapter one.xhtml: the spine's first document that is "
+          "not only a cover image",
           "Contents=EPUB/nav.xhtml: the publication's navigation document",
           "ReadingOrder: the spine's 3 documents, without EPUB/text/notes.xhtml (linear=\"no\")",
           "advert.html, picture.jpg and MAINICON.png are the default book's",
@@ -288,10 +290,10 @@ TEST(EpubPublication, TheStartIsTheLandmarkWhereTheNavigationDocumentGivesOne)
 {
     Scratch scratch;
     Epub source = epub3();
-    source["EPUB/nav.xhtml"] =
-        xhtml("<nav epub:type=\"toc\"><ol><li><a href=\"text/ch2.xhtml\">Two</a></li></ol></nav>"
-              "<nav epub:type=\"landmarks\"><ol><li><a epub:type=\"toc\" href=\"nav.xhtml\">C</a></li>"
-              "<li><a epub:type=\"bodymatter\" href=\"text/ch2.xhtml#s\">Start</a></li></ol></nav>");
+    source["EPUB/nav.xhtml"] = xhtml(
+        "<nav epub:type=\"toc\"><ol><li><a href=\"text/ch2.xhtml\">Two</a></li></ol></nav>"
+        "<nav epub:type=\"landmarks\"><ol><li><a epub:type=\"toc\" href=\"nav.xhtml\">C</a></li>"
+        "<li><a epub:type=\"bodymatter\" href=\"text/ch2.xhtml#s\">Start</a></li></ol></nav>");
     const EpubPublication publication(source.write(scratch.path() / "x.epub"));
     EXPECT_EQ(publication.start(), "EPUB/text/ch2.xhtml");
     EXPECT_EQ(publication.startReason(), "the navigation document's landmark \"bodymatter\"");
@@ -352,8 +354,9 @@ TEST(EpubPublication, ABrokenEpubStopsWithTheFaultAndTheFile)
         {"no container", epub3().drop("META-INF/container.xml"),
          "META-INF/container.xml: missing: an EPUB names its package document there"},
         {"a container without a package",
-         epub3().set("META-INF/container.xml", replaced(Container, "<rootfile full-path=\"EPUB/package.opf\" "
-                                                                   "media-type=\"application/oebps-package+xml\"/>",
+         epub3().set("META-INF/container.xml", replaced(Container,
+                                                        "<rootfile full-path=\"EPUB/package.opf\" "
+                                                        "media-type=\"application/oebps-package+xml\"/>",
                                                         "")),
          "META-INF/container.xml: names no package document"},
         {"no package document", epub3().drop("EPUB/package.opf"),
@@ -416,8 +419,9 @@ TEST(EpubPublication, ABrokenEpubStopsWithTheFaultAndTheFile)
             try {
                 EpubBookFolder::write(publication, (scratch.path() / "taken").string(), BOOK_DEFAULT_SOURCE_DIR);
             } catch (const EpubPublication::Error& e) {
-                EXPECT_STREQ(e.what(), "picture.jpg: the publication's file would take the place of the book's "
-                                       "own picture.jpg; a book cannot be made of it");
+                EXPECT_STREQ(e.what(),
+                             "picture.jpg: the publication's file would take the place of the book's "
+                             "own picture.jpg; a book cannot be made of it");
                 throw;
             }
         },
@@ -441,7 +445,8 @@ TEST(ReadingOrderKey, EachDocumentIsAFileOfTheBookNamedOnce)
     fs::create_symlink("../../outside.html", book / "text/out.html");
     const std::string ini = (book / "book.ini").string();
     const auto order = [&](const std::string& value) {
-        return ReadingOrderKey::parse("[Window]\nCaption=x\n\n[Book]\nReadingOrder=" + value + "\n", ini, book.string());
+        return ReadingOrderKey::parse("[Window]\nCaption=x\n\n[Book]\nReadingOrder=" + value + "\n", ini,
+                                      book.string());
     };
     EXPECT_EQ(order("text/a.xhtml; book.html;text/b.xhtml;"),
               (std::vector<std::string>{"text/a.xhtml", "book.html", "text/b.xhtml"}));
