@@ -43,8 +43,10 @@ TEST(ResAddress, BuildsExpectedAddresses)
         AddressCase{"/stray\x80\xBF/b", "p0", "res:///stray%80%BF/b/p0"},
         AddressCase{"/cut\xD0", "p0", "res:///cut%D0/p0"},
         AddressCase{"/cut\xE2\x82/b", "p0", "res:///cut%E2%82/b/p0"},
-        // A name is always a single segment.
-        AddressCase{"/b", "a/b?c", "res:///b/a%2Fb%3Fc"},
+        // A name is a path in the book's folder, its folders kept.
+        AddressCase{"/b", "a/b?c", "res:///b/a/b%3Fc"},
+        AddressCase{"/opt/Lantern Atlas", "OEBPS/Text/ch.1.xhtml", "res:///opt/Lantern Atlas/OEBPS/Text/ch.1.xhtml"},
+        AddressCase{"/b", "Фото #1/100%.png", "res:///b/Фото %231/100%25.png"},
     };
     for (const AddressCase& c : cases)
         EXPECT_EQ(ResAddress::forDocument(c.path, c.name), c.address) << "path: " << c.path;
@@ -55,7 +57,8 @@ TEST(ResAddress, RefusesWhatCannotBeAddressed)
     EXPECT_THROW(ResAddress::forDocument("", "p0"), std::invalid_argument);
     // A relative path would become the address's host.
     EXPECT_THROW(ResAddress::forDocument("opt/book/Mirandolia", "p0"), std::invalid_argument);
-    EXPECT_THROW(ResAddress::forDocument("/opt/book/Mirandolia", ""), std::invalid_argument);
+    for (const char* name : {"", "/p0", "p0/", "a//b", "../p0", "a/./b", "."})
+        EXPECT_THROW(ResAddress::forDocument("/opt/book/Mirandolia", name), std::invalid_argument) << name;
 }
 
 TEST(ResAddress, RunningExecutableNamesItself)
