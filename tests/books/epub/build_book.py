@@ -33,7 +33,7 @@ configure = [shutil.which("cmake") or "cmake", "-S", sources, "-B", build, "-G",
              "-DBOOK_TESTS=OFF"]
 first = subprocess.run(configure, capture_output=True, text=True)
 shutil.rmtree(build, ignore_errors=True)
-if first.returncode == 0 or not re.search(r"book\.ini:\d+: \[Publisher\] Host", first.stderr):
+if first.returncode == 0 or not re.search(r"book\.ini:\d+: \[Publisher\] Host", " ".join(first.stderr.split())):
     sys.exit(f"the build did not name the missing host:\n{first.stderr}")
 
 values = {
