@@ -17,6 +17,7 @@ CHAPTERS = (("one", "One", (0x2E, 0x6F, 0xB0)), ("two", "Two", (0x28, 0xB4, 0x63
 MARK = (0xD0, 0x4A, 0x9B)    # the chapters' image
 COVER = (0x1B, 0x2A, 0x49)   # the cover image
 TITLE_PAGE = (0xE8, 0xC5, 0x47)  # the EPUB 2 title page's background
+SQUARE = (0x4A, 0x9B, 0xD0)  # the EPUB 3 chapters' prefixed SVG, drawn only where they are read as XHTML
 
 STYLESHEET = "".join(
     f"body.{name} h1 {{ background: #{r:02X}{g:02X}{b:02X}; }}\n" for name, _, (r, g, b) in CHAPTERS) + (
@@ -47,12 +48,16 @@ CONTAINER = ('<?xml version="1.0"?>\n<container version="1.0" '
              '<rootfile full-path="{}" media-type="application/oebps-package+xml"/></rootfiles>\n</container>\n')
 
 
-def chapter(name, heading, stylesheet, image, doctype=""):
+def chapter(name, heading, stylesheet, image, doctype="", square=False):
+    # A square in the SVG namespace under a prefix: XHTML draws it, HTML's parser does not.
+    svg = ('<div><svg:svg xmlns:svg="http://www.w3.org/2000/svg" width="80" height="80" style="display: block">'
+           '<svg:rect width="80" height="80" fill="#{:02X}{:02X}{:02X}"/></svg:svg></div>'.format(*SQUARE)
+           if square else "")
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n{doctype}'
             '<html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops">\n'
             f'<head><title>{heading}</title><link rel="stylesheet" type="text/css" href="{stylesheet}"/></head>\n'
             f'<body class="{name}"><section epub:type="chapter"><h1>{heading}</h1>'
-            f'<img class="mark" src="{image}" alt="a mark"/><p>Chapter {heading}.</p></section></body>\n</html>\n')
+            f'<img class="mark" src="{image}" alt="a mark"/>{svg}<p>Chapter {heading}.</p></section></body>\n</html>\n')
 
 
 def write(path, entries):
@@ -93,7 +98,7 @@ def epub3(path):
              '<img src="../images/cover.jpg" alt="" style="width: 100%"/>\n</body></html>\n')
     write(path, [("META-INF/container.xml", CONTAINER.format("EPUB/package.opf")), ("EPUB/package.opf", package),
                  ("EPUB/nav.xhtml", nav), ("EPUB/text/cover.xhtml", cover),
-                 *((f"EPUB/text/{n}.xhtml", chapter(n, h, "../styles/book.css", "../images/mark.png"))
+                 *((f"EPUB/text/{n}.xhtml", chapter(n, h, "../styles/book.css", "../images/mark.png", square=True))
                    for n, h, _ in CHAPTERS),
                  ("EPUB/styles/book.css", STYLESHEET), ("EPUB/images/mark.png", png(MARK)),
                  ("EPUB/images/cover.jpg", jpeg(COVER))])

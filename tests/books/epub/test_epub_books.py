@@ -12,6 +12,7 @@ import make_epubs  # noqa: E402
 
 HEADING = (201 + 100, 57 + 60)   # inside each chapter's heading, coloured by the stylesheet
 IMAGE = (201 + 40, 57 + 160)     # inside each chapter's image
+SQUARE = (201 + 40, 57 + 260)    # inside the EPUB 3 chapters' SVG square, below the image
 COLOURS = {name: colour for name, _, colour in make_epubs.CHAPTERS}
 
 
@@ -46,6 +47,7 @@ class EpubBook:
     executable = caption = None
     cover_lines = ()
     before_start = None   # the colour at HEADING of the spine's document before the start document
+    xhtml = False         # its chapters are .xhtml files, served as XHTML, with their namespaced SVG drawn
 
     def setUp(self):
         self.book = harness.Book(self.executable, env={"GTK_A11Y": "atspi"}, caption=self.caption)
@@ -81,6 +83,8 @@ class EpubBook:
         self.book.click(*harness.ENTRY)
         self.shows(COLOURS["one"])
         self.shows(make_epubs.MARK, IMAGE)
+        if self.xhtml:
+            self.shows(make_epubs.SQUARE, SQUARE)
 
     def test_the_keys_follow_the_spine_and_enter_still_starts_at_the_start(self):
         self.book.click(*harness.ENTRY)
@@ -113,6 +117,7 @@ class Epub3Book(EpubBook, unittest.TestCase):
     caption = make_epubs.TITLE3
     cover_lines = ("The Harbour", "Tales", make_epubs.AUTHOR3)
     before_start = make_epubs.COVER  # the cover page, only its image
+    xhtml = True
 
 
 class Epub2Book(EpubBook, unittest.TestCase):
