@@ -299,36 +299,69 @@ TEST(EpubPublication, TheStartIsTheLandmarkWhereTheNavigationDocumentGivesOne)
     EXPECT_EQ(publication.startReason(), "the navigation document's landmark \"bodymatter\"");
 }
 
+// Without a landmark, the start is the spine's first document that is more than a cover image.
+TEST(EpubPublication, TheStartPassesOverACoverPageThatIsOnlyItsImage)
+{
+    Scratch scratch;
+    const std::pair<std::string, const char*> cases[] = {
+        {"<div><img src=\"../images/cover.jpg\" alt=\"Cover\"/></div>", "EPUB/text/chapter one.xhtml"},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"><title>The "
+         "cover</title><image xlink:href=\"../images/cover.jpg\"/></svg>",
+         "EPUB/text/chapter one.xhtml"},
+        {"<h1>The Harbour Tales</h1><img src=\"../images/cover.jpg\" alt=\"\"/>", "EPUB/text/cover.xhtml"},
+        {"<p>&nbsp;Not well formed", "EPUB/text/cover.xhtml"},  // read as far as it goes: text
+    };
+    for (const auto& [body, start] : cases) {
+        Epub source = epub3();
+        source["EPUB/text/cover.xhtml"] = xhtml(body);
+        const EpubPublication publication(source.write(scratch.path() / "cover.epub"));
+        EXPECT_EQ(publication.start(), start) << body;
+    }
+}
+
 // Font obfuscation is no DRM: the font is stored as it was before, so the page can use it.
 TEST(EpubPublication, AnObfuscatedFontIsStoredAsTheFontItWas)
 {
     Scratch scratch;
     std::string font(3000, '\0');
     for (std::size_t i = 0; i < font.size(); ++i) font[i] = static_cast<char>(i * 7 + 3);
+    // The IDPF's key: SHA-1 of the package's unique identifier, over the first 1040 bytes.
     const std::string identifier = "urn:uuid:0f3c8c4e-9d6a-4f58-a0d2-4c1e3b7a9e11";
-    guint8 key[20];
-    gsize length = sizeof key;
+    std::string idpf(20, '\0');
+    gsize length = idpf.size();
     GChecksum* sha1 = g_checksum_new(G_CHECKSUM_SHA1);
     g_checksum_update(sha1, reinterpret_cast<const guchar*>(identifier.data()), identifier.size());
-    g_checksum_get_digest(sha1, key, &length);
+    g_checksum_get_digest(sha1, reinterpret_cast<guint8*>(idpf.data()), &length);
     g_checksum_free(sha1);
-    std::string obfuscated = font;
-    for (std::size_t i = 0; i < 1040; ++i) obfuscated[i] = static_cast<char>(obfuscated[i] ^ key[i % 20]);
-
-    Epub source = epub3();
-    source.set("EPUB/fonts/f.otf", obfuscated);
-    source.set("META-INF/encryption.xml",
-               "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
-               "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData>"
-               "<enc:EncryptionMethod Algorithm=\"http://www.idpf.org/2008/embedding\"/>"
-               "<enc:CipherData><enc:CipherReference URI=\"EPUB/fonts/f.otf\"/></enc:CipherData>"
-               "</enc:EncryptedData></encryption>");
-    const EpubPublication publication(source.write(scratch.path() / "font.epub"));
-    const auto report = EpubBookFolder::write(publication, (scratch.path() / "book").string(), BOOK_DEFAULT_SOURCE_DIR);
-    EXPECT_EQ(slurp(scratch.path() / "book/EPUB/fonts/f.otf"), font);
-    std::string all;
-    for (const auto& line : report) all += line + "\n";
-    EXPECT_NE(all.find("EPUB/fonts/f.otf: its font obfuscation taken off"), std::string::npos) << all;
+    // Adobe's: the identifier's UUID as 16 bytes, over the first 1024.
+    const std::string adobe = "\x0f\x3c\x8c\x4e\x9d\x6a\x4f\x58\xa0\xd2\x4c\x1e\x3b\x7a\x9e\x11";
+    const struct {
+        const char* algorithm;
+        const std::string& key;
+        std::size_t covered;
+    } cases[] = {{"http://www.idpf.org/2008/embedding", idpf, 1040}, {"http://ns.adobe.com/pdf/enc#RC", adobe, 1024}};
+    for (const auto& c : cases) {
+        std::string obfuscated = font;
+        for (std::size_t i = 0; i < c.covered; ++i)
+            obfuscated[i] = static_cast<char>(obfuscated[i] ^ c.key[i % c.key.size()]);
+        Epub source = epub3();
+        source.set("EPUB/fonts/f.otf", obfuscated);
+        source.set("META-INF/encryption.xml",
+                   "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+                   "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData>"
+                   "<enc:EncryptionMethod Algorithm=\"" +
+                       std::string(c.algorithm) +
+                       "\"/><enc:CipherData><enc:CipherReference URI=\"EPUB/fonts/f.otf\"/></enc:CipherData>"
+                       "</enc:EncryptedData></encryption>");
+        const EpubPublication publication(source.write(scratch.path() / "font.epub"));
+        const auto book = scratch.path() / "book";
+        fs::remove_all(book);
+        const auto report = EpubBookFolder::write(publication, book.string(), BOOK_DEFAULT_SOURCE_DIR);
+        EXPECT_EQ(slurp(book / "EPUB/fonts/f.otf"), font) << c.algorithm;
+        std::string all;
+        for (const auto& line : report) all += line + "\n";
+        EXPECT_NE(all.find("EPUB/fonts/f.otf: its font obfuscation taken off"), std::string::npos) << all;
+    }
 }
 
 // Each broken EPUB stops with its fault and the file it is in; nothing of it is written.
