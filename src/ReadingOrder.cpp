@@ -1,7 +1,6 @@
 #include "ReadingOrder.h"
 
 #include "platform/AsciiText.h"
-#include "platform/ResAddress.h"
 
 ReadingOrder::ReadingOrder(std::string_view stored)
 {
@@ -27,6 +26,9 @@ int ReadingOrder::find(std::string_view shown) const
     for (std::size_t i = 0; i < documents_.size(); ++i)
         for (const auto& name : documents_[i])
             if (AsciiText::equalIgnoringCase(name, shown)) return static_cast<int>(i);
+    // "chapter2" finds chapter2.html, as it does in the book's links.
+    if (!shown.empty() && shown.find('.', shown.rfind('/') + 1) == std::string_view::npos)
+        return find(std::string(shown) + ".html");
     return -1;
 }
 
@@ -42,14 +44,4 @@ std::optional<std::string> ReadingOrder::previous(std::string_view shown) const
     const int at = find(shown);
     if (at <= 0) return std::nullopt;
     return documents_[at - 1].front();
-}
-
-std::optional<std::string> ReadingOrder::documentOf(std::string_view address, std::string_view prefix)
-{
-    // The view may write the address with more of it %-escaped than the program did.
-    const auto path = ResAddress::percentDecoded(address.substr(0, address.find_first_of("?#")));
-    const auto folder = ResAddress::percentDecoded(prefix);
-    if (!path || !folder || folder->empty() || !path->starts_with(*folder) || path->size() == folder->size())
-        return std::nullopt;
-    return path->substr(folder->size());
 }

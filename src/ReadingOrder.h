@@ -12,16 +12,12 @@ public:
     explicit ReadingOrder(std::string_view stored = {});
 
     bool empty() const { return documents_.empty(); }
-    // The name to load for the document after (before) `shown`; nothing at the order's end, or
-    // when `shown` is none of its documents. Names match without regard to ASCII case.
+    // The name to load for the document after (before) `shown` (its path in the book, or P0);
+    // nothing at the order's end, or when `shown` is none of its documents. Names match as the
+    // res handler matches them: without regard to ASCII case, a bare name with its ".html".
     std::optional<std::string> next(std::string_view shown) const;
     std::optional<std::string> previous(std::string_view shown) const;
     bool contains(std::string_view shown) const { return find(shown) >= 0; }
-
-    // The document a res address names, when it is one of the book's under `prefix` (the
-    // address of the running executable's documents up to and with the '/'): its path,
-    // without query or fragment, compared and given with %-escapes decoded.
-    static std::optional<std::string> documentOf(std::string_view address, std::string_view prefix);
 
 private:
     int find(std::string_view shown) const;

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include <giomm/resource.h>
 #include <glibmm/miscutils.h>
@@ -14,7 +15,9 @@
 #include "PanelFold.h"
 #include "ZoomSteps.h"
 #include "platform/Mailer.h"
+#include "platform/ExecutablePath.h"
 #include "platform/ResAddress.h"
+#include "platform/ResResolver.h"
 #include "platform/SoftwareRendering.h"
 #include "platform/WindowPlacement.h"
 
@@ -376,12 +379,12 @@ std::optional<std::string> TForm1::inReadingOrder(bool forward) const
 {
     if (readingOrder_.empty()) return std::nullopt;
     try {
-        // The address of the running executable's documents, up to the name.
-        const std::string p0 = ResAddress::forRunningExecutable("P0");
-        const auto shown = ReadingOrder::documentOf(commands_->shownAddress(), p0.substr(0, p0.size() - 2));
-        if (!shown) return std::nullopt;
-        return forward ? readingOrder_.next(*shown) : readingOrder_.previous(*shown);
-    } catch (const std::exception&) {  // no path of its own: nothing of the book can be on show
+        // The document on show, by its path in the book, as the res handler reads its address.
+        const auto shown = ResResolver::pathIn(commands_->shownAddress(), ExecutablePath::current());
+        const auto* path = std::get_if<std::string>(&shown);
+        if (!path) return std::nullopt;  // a web page, or nothing yet
+        return forward ? readingOrder_.next(*path) : readingOrder_.previous(*path);
+    } catch (const std::system_error&) {  // no path of its own: none of the book's documents is on show
         return std::nullopt;
     }
 }

@@ -16,24 +16,8 @@ TEST(ReadingOrder, NextAndPreviousFollowTheOrderAndStopAtItsEnds)
     EXPECT_EQ(order.next("text/two.xhtml"), std::nullopt);
     EXPECT_EQ(order.previous("text/cover.xhtml"), std::nullopt);
     EXPECT_EQ(order.next("ADVERT"), std::nullopt);
+    EXPECT_EQ(ReadingOrder("book.html\nchapter2.html\n").next("BOOK"), "chapter2.html");  // a bare name's .html
     EXPECT_FALSE(order.contains("ADVERT"));
     EXPECT_TRUE(ReadingOrder("").empty());
     EXPECT_TRUE(ReadingOrder("\n\n").empty());
-}
-
-TEST(ReadingOrder, TheDocumentOnShowIsTheBooksPathInItsAddress)
-{
-    const std::string prefix = "res:///opt/my book/Book/";
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"res:///opt/my book/Book/P0", "P0"},
-        {"res:///opt/my book/Book/text/two.xhtml#note-1", "text/two.xhtml"},
-        {"res:///opt/my book/Book/text/chapter%20one.xhtml?x=1", "text/chapter one.xhtml"},
-        {"res:///opt/my%20book/Book/P0", "P0"},  // as the view writes it
-        {"res:///opt/my book/Book/", std::nullopt},
-        {"res:///opt/other/Book/P0", std::nullopt},
-        {"http://example.org/P0", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& [address, document] : cases)
-        EXPECT_EQ(ReadingOrder::documentOf(address, prefix), document) << address;
 }
