@@ -86,9 +86,10 @@ const ResResolver::Item* ResResolver::find(std::string_view name) const
 }
 
 std::variant<std::string, ResResolver::Error> ResResolver::pathIn(std::string_view address,
-                                                                   std::string_view executablePath)
+                                                                  std::string_view executablePath)
 {
-    if (!AsciiText::startsWithIgnoringCase(address, addressStart)) return Error{Failure::Malformed, "not a res address"};
+    if (!AsciiText::startsWithIgnoringCase(address, addressStart))
+        return Error{Failure::Malformed, "not a res address"};
     std::string_view rest = address.substr(addressStart.size());
 
     // A fragment picks a place in the document and a query is for its scripts: neither names it.

@@ -64,7 +64,8 @@ const ResResolver& resolver()
                 files.emplace(name, ResResolver::Entry{key, std::string(type)});
         };
         const std::string p0 = std::string(DocumentFolder) + "P0";
-        if (auto found = files.find("P0"); found != files.end()) found->second.mimeType = ResResolver::contentType(start);
+        if (auto found = files.find("P0"); found != files.end())
+            found->second.mimeType = ResResolver::contentType(start);
         alias(start, p0, ResResolver::contentType(start));
         alias("advert.html", std::string(DocumentFolder) + "ADVERT", "text/html");
         alias("picture.jpg", std::string(ResourcePrefix) + "image/picture.jpg", "image/jpeg");
@@ -126,7 +127,8 @@ void ResScheme::handle(WebKitURISchemeRequest* request, gpointer)
             return;
         }
         const auto& document = std::get<ResResolver::Document>(result);
-        GBytes* bytes = g_resources_lookup_data(std::string(document.key).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+        GBytes* bytes =
+            g_resources_lookup_data(std::string(document.key).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
         if (!bytes) {
             fail(G_IO_ERROR_NOT_FOUND, ResResolver::unknownName().reason);
             return;
@@ -136,7 +138,16 @@ void ResScheme::handle(WebKitURISchemeRequest* request, gpointer)
         GObjectHolder<GInputStream> stream(ResSchemeStream::create(bytes));
         const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
         g_bytes_unref(bytes);
-        webkit_uri_scheme_request_finish(request, stream.get(), size, std::string(document.mimeType).c_str());
+        GObjectHolder<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
+        webkit_uri_scheme_response_set_content_type(response.get(), std::string(document.mimeType).c_str());
+        // What a document asks for in CORS mode (a module script, a script's fetch) carries the
+        // documents' own origin, which the policy has checked; WebKit wants it named back.
+        if (asked.origin) {
+            SoupMessageHeaders* answer = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+            soup_message_headers_append(answer, "Access-Control-Allow-Origin", std::string(*asked.origin).c_str());
+            webkit_uri_scheme_response_set_http_headers(response.get(), answer);  // takes it
+        }
+        webkit_uri_scheme_request_finish_with_response(request, response.get());
     } catch (const std::exception& failure) {
         fail(G_IO_ERROR_FAILED, failure.what());
     }

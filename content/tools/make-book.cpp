@@ -284,6 +284,9 @@ int bundle(const std::string& manifest, const std::string& frame, const std::str
         }
         if (fields.size() != 4) throw Failure(manifest + ": a line is not alias, stored file, kind, authored file");
         const auto& [alias, stored, kind, authored] = std::tie(fields[0], fields[1], fields[2], fields[3]);
+        // The resource list is UTF-8 XML, and the book's links name files in UTF-8.
+        if (!g_utf8_validate(alias.data(), static_cast<gssize>(alias.size()), nullptr))
+            throw Failure(authored + ": its name is not UTF-8, which the book's links cannot name: rename it");
         const std::string bytes = readFile(stored);
         std::error_code ec;
         const std::uintmax_t authoredSize = fs::file_size(authored, ec);

@@ -166,6 +166,15 @@ copy_book(missing_advert book)
 file(REMOVE "${book}/advert.html")
 stops(missing_advert ${book} "<BOOK>/advert.html: missing")
 
+# Names a real book's files have, which the build, its generator and the resource list all carry.
+copy_book(awkward_names book)
+file(MAKE_DIRECTORY "${book}/Common Content/css.d")
+file(WRITE "${book}/Common Content/css.d/sect.apt-get.css" "p { margin: 0 }\n")
+file(WRITE "${book}/Common Content/Q&A #1 (100%) $HOME 'x' <y>.txt" "notes\n")
+file(WRITE "${book}/Common Content/Фото.svg" "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n")
+file(WRITE "${book}/.git/HEAD" "ref: refs/heads/main\n")
+builds(awkward_names ${book} "stylesheets 1")
+
 # Links find files without regard to case, so no two names may differ only in it.
 copy_book(names_differing_in_case book)
 file(MAKE_DIRECTORY "${book}/Notes")

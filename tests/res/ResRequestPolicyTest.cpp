@@ -72,7 +72,9 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
         {"a link with a res referrer", {p0, contents, contents, "GET", {}, contents}, true},
         {"a page's request while it is on show", pageRequest(p0, page, page), false},
         {"a page's request while the program replaces it", pageRequest(advert, advert, advert), false},
-        {"a page's request without a referrer", {advert, page, advert, "GET", "http://www.veldorin.example", {}}, false},
+        {"a page's request without a referrer",
+         {advert, page, advert, "GET", "http://www.veldorin.example", {}},
+         false},
         {"a request from an opaque origin", {advert, page, advert, "GET", "null", {}}, false},
         // What the book's documents load: no-cors requests with a res referrer or none, and
         // CORS ones (fonts, a script's fetch) with the documents' own origin.
@@ -81,7 +83,9 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
         {"a stylesheet's font, in CORS mode", {font, chapter, p0, "GET", "res://", style}, true},
         {"a document's script fetching a file", {p0, p0, p0, "GET", "res://", p0}, true},
         {"a document's file without a referrer", {style, chapter, chapter, "GET", {}, {}}, true},
-        {"a font asked for with a web page's origin", {font, chapter, p0, "GET", "http://www.veldorin.example", style}, false},
+        {"a font asked for with a web page's origin",
+         {font, chapter, p0, "GET", "http://www.veldorin.example", style},
+         false},
         {"a font asked for from an opaque origin", {font, chapter, p0, "GET", "null", {}}, false},
         {"a res origin with a host", {font, chapter, p0, "GET", "res://host", {}}, false},
         {"a res origin for the program's load while a web page shows", {p0, page, p0, "GET", "res://", {}}, false},
@@ -100,10 +104,12 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
         {"a view showing another executable's document", navigation(p0, "res:///opt/other/Book/p0"), false},
         {"a view in a folder above", navigation(p0, "res:///opt/book/p0"), false},
         {"a fragment that looks like a folder", navigation(p0, "res:///opt/x#" + exe + "/p0"), false},
-        {"not a res address", navigation("http://www.veldorin.example/p0", page, "http://www.veldorin.example/p0"), false},
+        {"not a res address", navigation("http://www.veldorin.example/p0", page, "http://www.veldorin.example/p0"),
+         false},
         {"no address", navigation("", p0, p0), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(ResRequestPolicy::serves(c.request.asked(), c.executable), c.served) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(ResRequestPolicy::serves(c.request.asked(), c.executable), c.served) << c.what;
 }
 
 // A refused request learns nothing: not whether the document exists, nor whether the path is

@@ -1,6 +1,7 @@
 // libFuzzer target for the res resolver and the handler's decision on who is served.
-// Invariant: every address gets an error or exactly one catalogue file, with that entry's key. First input byte: its value modulo 3 picks the mode, the rest (divided by 3)
-// picks an executable path, a document name or which headers a request carries.
+// Invariant: every address gets an error or exactly one catalogue file, with that entry's key. First input byte: its
+// value modulo 3 picks the mode, the rest (divided by 3) picks an executable path, a document name or which headers a
+// request carries.
 //   mode 0: the remaining bytes are an address, resolved for one of a few executables;
 //   mode 1: the remaining bytes are an executable path; the address built for it
 //           (in the browser's form) must resolve to the chosen document;
@@ -31,14 +32,15 @@ struct Entry {
     std::string_view name;
     std::string_view key;
 };
-const std::array<Entry, 4> catalogue = {{{"P0", "key:P0"}, {"ADVERT", "key:ADVERT"}, {"Index", "key:Index"},
-                                         {"Text/ch.1.html", "key:ch"}}};
+const std::array<Entry, 4> catalogue = {
+    {{"P0", "key:P0"}, {"ADVERT", "key:ADVERT"}, {"Index", "key:Index"}, {"Text/ch.1.html", "key:ch"}}};
 
 const ResResolver& resolver()
 {
     static const ResResolver instance = [] {
         ResResolver::Catalogue files;
-        for (const Entry& entry : catalogue) files.emplace(std::string(entry.name), ResResolver::Entry{std::string(entry.key), {}});
+        for (const Entry& entry : catalogue)
+            files.emplace(std::string(entry.name), ResResolver::Entry{std::string(entry.key), {}});
         return ResResolver(files);
     }();
     return instance;
@@ -73,8 +75,7 @@ int check(const ResResolver::Result& result, std::string_view input)
             index = static_cast<int>(i);
         }
     }
-    if (matches != 1)
-        fail("served file is not exactly one catalogue entry", input);
+    if (matches != 1) fail("served file is not exactly one catalogue entry", input);
     return index;
 }
 

@@ -22,10 +22,7 @@ ResResolver::Catalogue catalogue(std::initializer_list<std::string> names)
     return files;
 }
 
-ResResolver makeResolver()
-{
-    return ResResolver(catalogue({"P0", "ADVERT"}));
-}
+ResResolver makeResolver() { return ResResolver(catalogue({"P0", "ADVERT"})); }
 
 // Checks that the result is exactly the named catalogue file, with its key.
 void expectDocument(const ResResolver::Result& result, std::string_view name)
@@ -115,20 +112,17 @@ TEST(ResResolverResolves, CaseFoldingCoversTheWholeAlphabet)
 
 TEST(ResResolverResolves, OtherFiles)
 {
-    expectResolves({fails("res:///opt/book/Other/p0", Failure::Forbidden),
-                    fails("res:///opt/book/Mirandolia.old/p0", Failure::Forbidden),
-                    fails("res:///opt/book/p0", Failure::Forbidden),
-                    fails("res:///opt/book/mirandolia/p0", Failure::Forbidden),
-                    fails("res:///opt/book/Mirandolia/../Mirandolia/p0", Failure::Forbidden),
-                    fails("res:///opt/book/Mirandolia%2Fp0", Failure::Forbidden),
-                    fails("res:///opt/book%2FMirandolia/p0", Failure::Forbidden),
-                    fails(base, Failure::Forbidden), fails("res:///p0", Failure::Forbidden),
-                    fails(base + "//p0", Failure::Forbidden),
-                    fails(base + "/p0/", Failure::Forbidden),
-                    fails(base + "/../p0", Failure::Forbidden),
-                    fails("res://host" + exe + "/p0", Failure::Forbidden),
-                    fails("res://localhost" + exe + "/p0", Failure::Forbidden),
-                    fails("res:/" + exe + "/p0", Failure::Forbidden)});
+    expectResolves(
+        {fails("res:///opt/book/Other/p0", Failure::Forbidden),
+         fails("res:///opt/book/Mirandolia.old/p0", Failure::Forbidden),
+         fails("res:///opt/book/p0", Failure::Forbidden), fails("res:///opt/book/mirandolia/p0", Failure::Forbidden),
+         fails("res:///opt/book/Mirandolia/../Mirandolia/p0", Failure::Forbidden),
+         fails("res:///opt/book/Mirandolia%2Fp0", Failure::Forbidden),
+         fails("res:///opt/book%2FMirandolia/p0", Failure::Forbidden), fails(base, Failure::Forbidden),
+         fails("res:///p0", Failure::Forbidden), fails(base + "//p0", Failure::Forbidden),
+         fails(base + "/p0/", Failure::Forbidden), fails(base + "/../p0", Failure::Forbidden),
+         fails("res://host" + exe + "/p0", Failure::Forbidden),
+         fails("res://localhost" + exe + "/p0", Failure::Forbidden), fails("res:/" + exe + "/p0", Failure::Forbidden)});
 }
 
 // Without the running executable's path there is no file whose documents may be served.
@@ -141,44 +135,31 @@ TEST(ResResolverResolves, NothingForAnEmptyExecutablePath)
 
 TEST(ResResolverResolves, EscapingNames)
 {
-    expectResolves({fails(base + "/..", Failure::Forbidden),
-                    fails(base + "/%2e%2e", Failure::Forbidden),
-                    fails(base + "/%2E%2E", Failure::Forbidden),
-                    fails(base + "/.%2e", Failure::Forbidden),
-                    fails(base + "/sub/%2e%2e/p0", Failure::Forbidden),
-                    fails(base + "/sub/./p0", Failure::Forbidden),
-                    fails(base + "/%2F", Failure::Forbidden),
-                    fails(base + "/..%2Fp0", Failure::Forbidden),
-                    fails(base + "/p0%2f", Failure::Forbidden),
-                    fails(base + "/p0%00", Failure::Forbidden),
-                    fails(base + "/%00", Failure::Forbidden),
-                    fails(base + "/", Failure::NotFound)});
+    expectResolves({fails(base + "/..", Failure::Forbidden), fails(base + "/%2e%2e", Failure::Forbidden),
+                    fails(base + "/%2E%2E", Failure::Forbidden), fails(base + "/.%2e", Failure::Forbidden),
+                    fails(base + "/sub/%2e%2e/p0", Failure::Forbidden), fails(base + "/sub/./p0", Failure::Forbidden),
+                    fails(base + "/%2F", Failure::Forbidden), fails(base + "/..%2Fp0", Failure::Forbidden),
+                    fails(base + "/p0%2f", Failure::Forbidden), fails(base + "/p0%00", Failure::Forbidden),
+                    fails(base + "/%00", Failure::Forbidden), fails(base + "/", Failure::NotFound)});
 }
 
 TEST(ResResolverResolves, Malformed)
 {
-    expectResolves({fails("", Failure::Malformed), fails("res:", Failure::Malformed),
-                    fails("res://", Failure::Malformed),
-                    fails("res:" + exe + "/p0", Failure::Malformed),
-                    fails("file://" + exe + "/p0", Failure::Malformed),
-                    fails("resx://" + exe + "/p0", Failure::Malformed),
-                    fails(base + "/p0%", Failure::Malformed),
-                    fails(base + "/p0%3", Failure::Malformed),
-                    fails(base + "/%zz", Failure::Malformed),
-                    fails(base + "/%-1p0", Failure::Malformed),
-                    fails("res:///opt/book%2/Mirandolia/p0", Failure::Malformed),
-                    fails(base + "/%zz?x=1", Failure::Malformed)});
+    expectResolves(
+        {fails("", Failure::Malformed), fails("res:", Failure::Malformed), fails("res://", Failure::Malformed),
+         fails("res:" + exe + "/p0", Failure::Malformed), fails("file://" + exe + "/p0", Failure::Malformed),
+         fails("resx://" + exe + "/p0", Failure::Malformed), fails(base + "/p0%", Failure::Malformed),
+         fails(base + "/p0%3", Failure::Malformed), fails(base + "/%zz", Failure::Malformed),
+         fails(base + "/%-1p0", Failure::Malformed), fails("res:///opt/book%2/Mirandolia/p0", Failure::Malformed),
+         fails(base + "/%zz?x=1", Failure::Malformed)});
 }
 
 // A fragment picks a place in a document, not another document.
 TEST(ResResolverResolves, Fragments)
 {
-    expectResolves({ok(base + "/p0#chapter-2", "P0"), ok(base + "/ADVERT#", "ADVERT"),
-                    ok(base + "/p0#?x/../%zz", "P0"),
-                    fails(base + "/#p0", Failure::NotFound),
-                    ok(base + "/p0?x#y", "P0"), ok(base + "/p0?x=1", "P0"), ok(base + "/p0?", "P0"),
-                    ok(base + "/p0?%zz/../x", "P0"),
-                    fails(base + "/?/p0", Failure::NotFound),
+    expectResolves({ok(base + "/p0#chapter-2", "P0"), ok(base + "/ADVERT#", "ADVERT"), ok(base + "/p0#?x/../%zz", "P0"),
+                    fails(base + "/#p0", Failure::NotFound), ok(base + "/p0?x#y", "P0"), ok(base + "/p0?x=1", "P0"),
+                    ok(base + "/p0?", "P0"), ok(base + "/p0?%zz/../x", "P0"), fails(base + "/?/p0", Failure::NotFound),
                     fails("res://#" + exe + "/p0", Failure::Malformed)});
 }
 
@@ -256,39 +237,55 @@ TEST(ResResolverPaths, AReferenceResolvedByTheBrowserFindsItsFile)
     const ResResolver book(catalogue({"P0", "ADVERT", "index.html", "sect.apt-get.html", "Chapter2.html",
                                       "OEBPS/Text/ch.1.xhtml", "OEBPS/Styles/book.css", "images/Фото 1.png",
                                       "fonts/Serif.woff2", "a b/100%.html", "chapter3.htm", "data.json"}));
-    expectResolves({ok(base + "/index.html", "index.html"), ok(base + "/INDEX.HTML", "index.html"),
-                    ok(base + "/sect.apt-get.html", "sect.apt-get.html"),
-                    ok(base + "/OEBPS/Text/ch.1.xhtml", "OEBPS/Text/ch.1.xhtml"),
-                    ok(base + "/oebps/text/CH.1.XHTML#part-2", "OEBPS/Text/ch.1.xhtml"),
-                    ok(base + "/OEBPS/Styles/book.css?v=3", "OEBPS/Styles/book.css"),
-                    ok(base + "/images/%D0%A4%D0%BE%D1%82%D0%BE%201.png", "images/Фото 1.png"),
-                    ok(base + "/fonts/Serif.woff2", "fonts/Serif.woff2"),
-                    ok(base + "/a%20b/100%25.html", "a b/100%.html"),
-                    ok(base + "/data.json", "data.json"),
-                    // A name without a dot finds its .html, as older books link: "chapter2".
-                    ok(base + "/chapter2", "Chapter2.html"), ok(base + "/CHAPTER2?x=1#y", "Chapter2.html"),
-                    ok(base + "/index", "index.html"),
-                    fails(base + "/chapter3", Failure::NotFound), fails(base + "/sect", Failure::NotFound),
-                    fails(base + "/index.", Failure::NotFound), fails(base + "/index.htm", Failure::NotFound),
-                    fails(base + "/OEBPS/Text", Failure::NotFound), fails(base + "/OEBPS/Text/", Failure::Forbidden),
-                    fails(base + "/Text/ch.1.xhtml", Failure::NotFound),
-                    fails(base + "/OEBPS%2FText%2Fch.1.xhtml", Failure::Forbidden),
-                    fails(base + "/OEBPS/Text/%2e%2e/Styles/book.css", Failure::Forbidden),
-                    fails(base + "/fonts/Serif.woff2%00", Failure::Forbidden)},
-                   book);
+    expectResolves(
+        {ok(base + "/index.html", "index.html"), ok(base + "/INDEX.HTML", "index.html"),
+         ok(base + "/sect.apt-get.html", "sect.apt-get.html"),
+         ok(base + "/OEBPS/Text/ch.1.xhtml", "OEBPS/Text/ch.1.xhtml"),
+         ok(base + "/oebps/text/CH.1.XHTML#part-2", "OEBPS/Text/ch.1.xhtml"),
+         ok(base + "/OEBPS/Styles/book.css?v=3", "OEBPS/Styles/book.css"),
+         ok(base + "/images/%D0%A4%D0%BE%D1%82%D0%BE%201.png", "images/Фото 1.png"),
+         ok(base + "/fonts/Serif.woff2", "fonts/Serif.woff2"), ok(base + "/a%20b/100%25.html", "a b/100%.html"),
+         ok(base + "/data.json", "data.json"),
+         // A name without a dot finds its .html, as older books link: "chapter2".
+         ok(base + "/chapter2", "Chapter2.html"), ok(base + "/CHAPTER2?x=1#y", "Chapter2.html"),
+         ok(base + "/index", "index.html"), fails(base + "/chapter3", Failure::NotFound),
+         fails(base + "/sect", Failure::NotFound), fails(base + "/index.", Failure::NotFound),
+         fails(base + "/index.htm", Failure::NotFound), fails(base + "/OEBPS/Text", Failure::NotFound),
+         fails(base + "/OEBPS/Text/", Failure::Forbidden), fails(base + "/Text/ch.1.xhtml", Failure::NotFound),
+         fails(base + "/OEBPS%2FText%2Fch.1.xhtml", Failure::Forbidden),
+         fails(base + "/OEBPS/Text/%2e%2e/Styles/book.css", Failure::Forbidden),
+         fails(base + "/fonts/Serif.woff2%00", Failure::Forbidden)},
+        book);
 }
 
 TEST(ResResolverPaths, ContentTypesByName)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"P0", "text/html"}, {"ch.1.html", "text/html"}, {"A.HTM", "text/html"},
-        {"Text/c.xhtml", "application/xhtml+xml"}, {"s.css", "text/css"}, {"s.js", "text/javascript"},
-        {"m.mjs", "text/javascript"}, {"d.json", "application/json"}, {"i.svg", "image/svg+xml"},
-        {"i.png", "image/png"}, {"i.JPG", "image/jpeg"}, {"i.jpeg", "image/jpeg"}, {"i.gif", "image/gif"},
-        {"i.webp", "image/webp"}, {"i.avif", "image/avif"}, {"favicon.ico", "image/vnd.microsoft.icon"},
-        {"f.woff", "font/woff"}, {"f.woff2", "font/woff2"}, {"f.ttf", "font/ttf"}, {"f.otf", "font/otf"},
-        {"read.txt", "text/plain"}, {"a.pdf", "application/octet-stream"}, {"a.html.bak", "application/octet-stream"},
-        {"a.", "application/octet-stream"}, {"v1.2/README", "text/html"},
+        {"P0", "text/html"},
+        {"ch.1.html", "text/html"},
+        {"A.HTM", "text/html"},
+        {"Text/c.xhtml", "application/xhtml+xml"},
+        {"s.css", "text/css"},
+        {"s.js", "text/javascript"},
+        {"m.mjs", "text/javascript"},
+        {"d.json", "application/json"},
+        {"i.svg", "image/svg+xml"},
+        {"i.png", "image/png"},
+        {"i.JPG", "image/jpeg"},
+        {"i.jpeg", "image/jpeg"},
+        {"i.gif", "image/gif"},
+        {"i.webp", "image/webp"},
+        {"i.avif", "image/avif"},
+        {"favicon.ico", "image/vnd.microsoft.icon"},
+        {"f.woff", "font/woff"},
+        {"f.woff2", "font/woff2"},
+        {"f.ttf", "font/ttf"},
+        {"f.otf", "font/otf"},
+        {"read.txt", "text/plain"},
+        {"a.pdf", "application/octet-stream"},
+        {"a.html.bak", "application/octet-stream"},
+        {"a.", "application/octet-stream"},
+        {"v1.2/README", "text/html"},
     };
     for (const auto& [name, type] : cases) EXPECT_EQ(ResResolver::contentType(name), type) << name;
     // The catalogue's own type, where it gives one, goes before the name's.
