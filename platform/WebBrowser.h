@@ -40,6 +40,14 @@ public:
     void endFind() override;
     double zoomLevel() const override;
     void setZoomLevel(double level) override;
+    // No history before the engine is made.
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    void goBack() override;
+    void goForward() override;
+    void onHistoryChanged(std::function<void()> handler) override;
+    // A heading asked for before the engine is made is scrolled to once its page has loaded.
+    void NavigateToHeading(const std::string& address, unsigned heading) override;
 
     // For the tests: null (or empty, or none) until the engine is made.
     WebKitWebView* view() const { return engine_ ? engine_->view() : nullptr; }
@@ -54,6 +62,8 @@ private:
     void afterFirstFrame();
     // Once the module is loaded: the engine, with the page asked for or the empty one.
     void startEngine();
+    // Checks the address (throws BrowserError); whether the engine can load it now, or it waits.
+    bool readyFor(const std::string& address);
 
     Gtk::Box area_;  // first: it holds the view until all that uses the view has gone
     sigc::connection mapped_;
@@ -68,6 +78,8 @@ private:
     sigc::connection firstLoad_;          // the engine's first load, on the next idle moment
     std::function<void()> contextMenu_;
     std::function<void()> addressChanged_;
-    double zoom_ = 1.0;  // kept for an engine made later
+    std::function<void()> historyChanged_;
+    std::optional<unsigned> pendingHeading_;  // with pending_
+    double zoom_ = 1.0;                       // kept for an engine made later
     std::unique_ptr<WebEngine> engine_;
 };

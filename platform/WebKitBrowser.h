@@ -40,6 +40,13 @@ public:
     void endFind() override;
     double zoomLevel() const override;
     void setZoomLevel(double level) override;
+    // Through WebKit's back-forward list of the view.
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    void goBack() override;
+    void goForward() override;
+    void onHistoryChanged(std::function<void()> handler) override;
+    void NavigateToHeading(const std::string& address, unsigned heading) override;
 
     WebKitWebView* view() const override { return view_.get(); }
     std::vector<PageWindow*> separateWindows() const override;
@@ -49,6 +56,8 @@ public:
 
 private:
     struct Thunks;  // the view's C signal handlers
+    // Goes to a page of the view's history as a load of the program's own.
+    void goTo(WebKitBackForwardListItem* item);
 
     GObjectHolder<WebKitWebView> view_;  // first: it outlives all that uses it
     Gtk::Widget* widget_ = nullptr;      // the view's wrapper, owned by the view
@@ -61,4 +70,10 @@ private:
     SignalConnection countedSignal_, failedSignal_;  // on the view's find controller
     std::function<void()> addressChanged_;
     SignalConnection uriSignal_;  // the view's address as it changes
+    std::function<void()> historyChanged_;
+    SignalConnection historySignal_;  // on the view's back-forward list
+    // The heading to scroll to once `headingAddress_` has loaded; none when the address is empty.
+    std::string headingAddress_;
+    unsigned heading_ = 0;
+    SignalConnection loadSignal_;
 };
