@@ -19,6 +19,11 @@ COVER = (0x1B, 0x2A, 0x49)   # the cover image
 TITLE_PAGE = (0xE8, 0xC5, 0x47)  # the EPUB 2 title page's background
 SQUARE = (0x4A, 0x9B, 0xD0)  # the EPUB 3 chapters' prefixed SVG, drawn only where they are read as XHTML
 
+def contents_entry(heading):
+    """A chapter's entry in the navigation document and toc.ncx, which its own title is not."""
+    return f"Part {heading}"
+
+
 STYLESHEET = "".join(
     f"body.{name} h1 {{ background: #{r:02X}{g:02X}{b:02X}; }}\n" for name, _, (r, g, b) in CHAPTERS) + (
     "body { margin: 0; background: #FFFFFF; }\n"
@@ -89,7 +94,7 @@ def epub3(path):
 <spine><itemref idref="cover"/>{spine}</spine>
 </package>
 """
-    links = "".join(f'<li><a href="text/{n}.xhtml">{h}</a></li>' for n, h, _ in CHAPTERS)
+    links = "".join(f'<li><a href="text/{n}.xhtml">{contents_entry(h)}</a></li>' for n, h, _ in CHAPTERS)
     nav = ('<?xml version="1.0" encoding="UTF-8"?>\n<html xmlns="http://www.w3.org/1999/xhtml" '
            'xmlns:epub="http://www.idpf.org/2007/ops"><head><title>Contents</title></head><body>'
            f'<nav epub:type="toc"><h1>Contents</h1><ol>{links}</ol></nav></body></html>\n')
@@ -124,7 +129,7 @@ def epub2(path):
 <guide><reference type="text" title="Beginning" href="one.html"/></guide>
 </package>
 """
-    points = "".join(f'<navPoint id="{n}" playOrder="{i + 1}"><navLabel><text>{h}</text></navLabel>'
+    points = "".join(f'<navPoint id="{n}" playOrder="{i + 1}"><navLabel><text>{contents_entry(h)}</text></navLabel>'
                      f'<content src="{n}.html"/></navPoint>' for i, (n, h, _) in enumerate(CHAPTERS))
     ncx = ('<?xml version="1.0" encoding="UTF-8"?>\n<ncx xmlns="http://www.daisy.org/z3986/2005/ncx/" '
            f'version="2005-1"><head/><docTitle><text>{TITLE2}</text></docTitle><navMap>{points}</navMap></ncx>\n')

@@ -38,6 +38,24 @@ def accessible_names(pid):
     return []
 
 
+def contents_list(pid):
+    """The list F9 shows, once it is up: a list named "Содержание"."""
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    desktop.clear_cache()
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            stack = [app]
+            while stack:
+                node = stack.pop()
+                if node is None:
+                    continue
+                if node.name == "Содержание" and node.getRoleName() in ("list", "list box"):
+                    return node
+                stack.extend(node)
+    return None
+
+
 def setUpModule():
     harness.start_accessibility()
 
@@ -85,6 +103,27 @@ class EpubBook:
         self.shows(make_epubs.MARK, IMAGE)
         if self.xhtml:
             self.shows(make_epubs.SQUARE, SQUARE)
+
+    def test_the_contents_are_the_publications_own_and_open_a_chapter(self):
+        import pyatspi
+        self.book.click(*harness.ENTRY)
+        self.shows(COLOURS["one"])
+        self.key("F9")
+        listing = []
+        self.assertTrue(self.book.wait_until(lambda: listing.append(contents_list(self.book.process.pid)) or
+                                             listing[-1] is not None, 30), self.book.standard_error())
+        items = [item for item in listing[-1] if item is not None]
+        # The navigation document's (or toc.ncx's) own entries, not the documents' titles.
+        self.assertEqual([item.name for item in items],
+                         [make_epubs.contents_entry(heading) for _, heading, _ in make_epubs.CHAPTERS])
+        self.assertTrue(self.book.wait_until(lambda: items[0].getState().contains(pyatspi.STATE_FOCUSED), 10))
+        self.key("Down")
+        self.assertTrue(self.book.wait_until(lambda: items[1].getState().contains(pyatspi.STATE_FOCUSED), 10))
+        self.key("Return")
+        self.shows(COLOURS["two"])
+        # The reading order goes on from the chapter the contents opened.
+        self.key("ctrl+Page_Down")
+        self.shows(COLOURS["three"])
 
     def test_the_keys_follow_the_spine_and_enter_still_starts_at_the_start(self):
         self.book.click(*harness.ENTRY)
