@@ -89,10 +89,11 @@ std::string readFile(const std::string& path) {
 }
 
 // Writes beside the target and renames, so a failed run never leaves a half-written file.
-// Leaves an unchanged file alone, so that what includes it is not rebuilt for nothing.
-void writeFile(const std::string& output, const std::string& bytes) {
+// Leaves an unchanged file alone, unless told otherwise, so that what includes it is not rebuilt
+// for nothing.
+void writeFile(const std::string& output, const std::string& bytes, bool keepUnchanged = true) {
     std::error_code ec;
-    if (fs::exists(output, ec)) {
+    if (keepUnchanged && fs::exists(output, ec)) {
         try {
             if (readFile(output) == bytes) return;
         } catch (const Failure&) {
@@ -319,7 +320,8 @@ int bundle(const std::string& manifest, const std::string& frame, const std::str
     const std::size_t at = list.find(marker);
     if (at == std::string::npos) throw Failure(frame + ": no " + marker.substr(0, marker.size() - 1) + " to fill");
     list.replace(at, marker.size(), entries);
-    writeFile(output, list);
+    // Written each time: everything made from the list is made again anyway, as its files changed.
+    writeFile(output, list, false);
 
     std::ostringstream report;
     report << "make-book: the book stores " << shortSize(all.stored) << " in the executable (" << all.files
