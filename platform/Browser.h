@@ -26,6 +26,11 @@ public:
     // Called instead of the engine's own context menu (the menu key in the page, say).
     virtual void onContextMenu(std::function<void()> handler) = 0;
 
+    // The address of the page on show ("" before the first), and `handler` called whenever it
+    // changes: the reading order's commands depend on the document on show.
+    virtual std::string shownAddress() const = 0;
+    virtual void onShownAddressChanged(std::function<void()> handler) = 0;
+
     // Starts the engine's work early: once the area is mapped and its window has painted a
     // frame, an empty page is loaded, unless a page has been asked for by then.
     virtual void prewarm() = 0;

@@ -107,6 +107,9 @@ void WebBrowser::createEngine()
     engine_->onContextMenu([this] {
         if (contextMenu_) contextMenu_();
     });
+    engine_->onShownAddressChanged([this] {
+        if (addressChanged_) addressChanged_();
+    });
     engine_->onHistoryChanged([this] {
         if (historyChanged_) historyChanged_();
     });
@@ -197,6 +200,10 @@ void WebBrowser::setZoomLevel(double level)
 }
 
 void WebBrowser::onContextMenu(std::function<void()> handler) { contextMenu_ = std::move(handler); }
+
+std::string WebBrowser::shownAddress() const { return engine_ ? engine_->shownAddress() : std::string(); }
+
+void WebBrowser::onShownAddressChanged(std::function<void()> handler) { addressChanged_ = std::move(handler); }
 
 void WebBrowser::prewarm()
 {

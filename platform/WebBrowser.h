@@ -31,6 +31,8 @@ public:
     // Makes the engine first if it is not made yet; throws std::runtime_error when it cannot be.
     void Print(Gtk::Window& parent) override;
     void onContextMenu(std::function<void()> handler) override;
+    std::string shownAddress() const override;
+    void onShownAddressChanged(std::function<void()> handler) override;
     // The empty page starts WebKit's web process.
     void prewarm() override;
     void findInPage(const std::string& text, std::function<void(unsigned matches)> matches) override;
@@ -76,6 +78,7 @@ private:
                                           // before its first load
     sigc::connection firstLoad_;          // the engine's first load, on the next idle moment
     std::function<void()> contextMenu_;
+    std::function<void()> addressChanged_;
     std::function<void()> historyChanged_;
     std::optional<unsigned> pendingHeading_;  // with pending_
     double zoom_ = 1.0;                       // kept for an engine made later

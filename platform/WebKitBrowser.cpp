@@ -52,6 +52,7 @@ constexpr guint FindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND
 
 struct WebKitBrowser::Thunks {
     static gboolean contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self);
+    static void uriChanged(GObject*, GParamSpec*, gpointer self);
     static gboolean queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
     static void findAnswer(WebKitFindController*, guint matches, gpointer self);
     static void findFailed(WebKitFindController*, gpointer self);
@@ -74,6 +75,7 @@ WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
     webkit_settings_set_default_charset(settings, "UTF-8");
 
     contextMenuSignal_ = SignalConnection(view_.get(), "context-menu", G_CALLBACK(Thunks::contextMenu), this);
+    uriSignal_ = SignalConnection(view_.get(), "notify::uri", G_CALLBACK(Thunks::uriChanged), this);
     // The browser area shows no hints of its own.
     tooltipSignal_ = SignalConnection(view_.get(), "query-tooltip", G_CALLBACK(Thunks::queryTooltip), this);
     guard_ = std::make_unique<PageGuard>(view_.get(), NavigationPolicy::View::Book,
@@ -226,6 +228,20 @@ double WebKitBrowser::zoomLevel() const { return webkit_web_view_get_zoom_level(
 void WebKitBrowser::setZoomLevel(double level) { webkit_web_view_set_zoom_level(view_.get(), level); }
 
 void WebKitBrowser::onContextMenu(std::function<void()> handler) { contextMenu_ = std::move(handler); }
+
+std::string WebKitBrowser::shownAddress() const
+{
+    const char* uri = webkit_web_view_get_uri(view_.get());
+    return uri ? uri : "";
+}
+
+void WebKitBrowser::onShownAddressChanged(std::function<void()> handler) { addressChanged_ = std::move(handler); }
+
+void WebKitBrowser::Thunks::uriChanged(GObject*, GParamSpec*, gpointer self)
+{
+    auto* browser = static_cast<WebKitBrowser*>(self);
+    if (browser->addressChanged_) browser->addressChanged_();
+}
 
 gboolean WebKitBrowser::Thunks::contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer self)
 {

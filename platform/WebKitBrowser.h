@@ -32,6 +32,8 @@ public:
     void Print(Gtk::Window& parent) override;
     // WebKit's own context menu is never shown.
     void onContextMenu(std::function<void()> handler) override;
+    std::string shownAddress() const override;
+    void onShownAddressChanged(std::function<void()> handler) override;
     // Loads about:blank, which starts WebKit's web process.
     void prewarm() override;
     void findInPage(const std::string& text, std::function<void(unsigned matches)> matches) override;
@@ -77,6 +79,8 @@ private:
     };
     std::optional<PendingFind> pendingFind_;
     SignalConnection findLoadSignal_;
+    std::function<void()> addressChanged_;
+    SignalConnection uriSignal_;  // the view's address as it changes
     std::function<void()> historyChanged_;
     SignalConnection historySignal_;  // on the view's back-forward list
     // The heading to scroll to once `headingAddress_` has loaded; none when the address is empty.

@@ -31,6 +31,7 @@ BOOK_PACKAGES="
 build-essential cmake pkg-config file
 libgtkmm-4.0-dev libwebkitgtk-6.0-dev libjpeg-dev libglib2.0-dev-bin libx11-dev
 bubblewrap fonts-dejavu-core adwaita-icon-theme librsvg2-common
+libzip-dev libxml2-dev
 "
 TEST_PACKAGES="
 libgtest-dev googletest

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include <giomm/resource.h>
 #include <glibmm/miscutils.h>
@@ -15,7 +16,9 @@
 #include "PanelFold.h"
 #include "ZoomSteps.h"
 #include "platform/Mailer.h"
+#include "platform/ExecutablePath.h"
 #include "platform/ResAddress.h"
+#include "platform/ResResolver.h"
 #include "platform/SoftwareRendering.h"
 #include "platform/WindowPlacement.h"
 
@@ -65,6 +68,7 @@ TForm1::TForm1(Browser* commands)
 {
     // First the step that can fail on its input, while no element is in the tree yet to be undone.
     loadPicture();
+    loadReadingOrder();
     chooseRenderer();
     setUpWindow();
     buildElements(loadStyle());
@@ -80,6 +84,7 @@ TForm1::~TForm1()
 {
     historyInput_.reset();
     keyboard_.reset();
+    commands_->onShownAddressChanged(nullptr);
     framePlacement_.disconnect();
     applicationSet_.disconnect();
     for (auto& watch : stateWatch_) watch.disconnect();
@@ -151,6 +156,17 @@ void TForm1::buildElements(const Scaling& scaling)
         if (spec->readsAfter) widget(*spec).insert_after(*widget(*spec).get_parent(), widget(*spec->readsAfter));
 }
 
+void TForm1::loadReadingOrder()
+{
+    try {
+        auto order = Gio::Resource::lookup_data_global(BOOK_RESOURCE_PREFIX "/data/order");
+        gsize size = 0;
+        const auto* bytes = static_cast<const char*>(order->get_data(size));
+        readingOrder_ = ReadingOrder(std::string_view(bytes, size));
+    } catch (const Gio::ResourceError&) {  // a bundle without one: no reading order
+    }
+}
+
 void TForm1::loadPicture()
 {
     auto picture = Gio::Resource::lookup_data_global(BOOK_RESOURCE_PREFIX "/image/picture.jpg");
@@ -185,6 +201,9 @@ std::vector<TForm1::Command> TForm1::commands()
         {ZoomOutAction, &TForm1::zoomOut, Applies::Reading, {"<Control>minus", "<Control>KP_Subtract"}},
         {"zoom-reset", &TForm1::zoomReset, Applies::Reading, {"<Control>0", "<Control>KP_0"}},
         {"fullscreen", &TForm1::toggleFullScreen, Applies::Always, {"F11"}},
+        // The book's reading order, from one of its documents on show, as readers of paged books do.
+        {"next-document", &TForm1::nextDocument, Applies::NextInOrder, {"<Control>Page_Down", "<Control>KP_Page_Down"}},
+        {"previous-document", &TForm1::previousDocument, Applies::PreviousInOrder, {"<Control>Page_Up", "<Control>KP_Page_Up"}},
         // Back and forward through the reading view's history, and the book's contents.
         {BackAction, &TForm1::goBack, Applies::GoesBack, {"<Alt>Left", "<Alt>KP_Left", "Back"}},
         {ForwardAction, &TForm1::goForward, Applies::GoesForward, {"<Alt>Right", "<Alt>KP_Right", "Forward"}},
@@ -220,6 +239,7 @@ void TForm1::addActions()
     stateWatch_.push_back(enter.property_visible().signal_changed().connect(changed));
     stateWatch_.push_back(findBar().property_search_mode_enabled().signal_changed().connect(changed));
     stateWatch_.push_back(PopupMenu1.popover().property_visible().signal_changed().connect(changed));
+    if (!readingOrder_.empty()) commands_->onShownAddressChanged(changed);  // the document on show
     // So do the pages before and after the one on show; the contents do not outlast the view.
     commands_->onHistoryChanged(changed);
     stateWatch_.push_back(enter.property_visible().signal_changed().connect([this] {
@@ -241,6 +261,8 @@ void TForm1::enableActions()
     for (auto& [action, applies] : applies_) {
         bool enabled = applies == Applies::Always || (applies == Applies::OnCover ? cover : !cover);
         if (applies == Applies::Finding) enabled = enabled && finding;
+        if (applies == Applies::NextInOrder || applies == Applies::PreviousInOrder)
+            enabled = enabled && inReadingOrder(applies == Applies::NextInOrder);
         if (applies == Applies::GoesBack) enabled = enabled && commands_->canGoBack();
         if (applies == Applies::GoesForward) enabled = enabled && commands_->canGoForward();
         // The menu is modal: nothing but its item runs while it is open.
@@ -386,6 +408,30 @@ void TForm1::zoomOut() { WebBrowser1.setZoomLevel(ZoomSteps::smaller(WebBrowser1
 void TForm1::zoomReset() { WebBrowser1.setZoomLevel(ZoomSteps::Default); }
 
 void TForm1::toggleFullScreen() { is_fullscreen() ? unfullscreen() : fullscreen(); }
+
+std::optional<std::string> TForm1::inReadingOrder(bool forward) const
+{
+    if (readingOrder_.empty()) return std::nullopt;
+    try {
+        // The document on show, by its path in the book, as the res handler reads its address.
+        const auto shown = ResResolver::pathIn(commands_->shownAddress(), ExecutablePath::current());
+        const auto* path = std::get_if<std::string>(&shown);
+        if (!path) return std::nullopt;  // a web page, or nothing yet
+        return forward ? readingOrder_.next(*path) : readingOrder_.previous(*path);
+    } catch (const std::system_error&) {  // no path of its own: none of the book's documents is on show
+        return std::nullopt;
+    }
+}
+
+void TForm1::nextDocument()
+{
+    if (const auto next = inReadingOrder(true)) OpenInReadingView(ResAddress::forRunningExecutable(*next));
+}
+
+void TForm1::previousDocument()
+{
+    if (const auto previous = inReadingOrder(false)) OpenInReadingView(ResAddress::forRunningExecutable(*previous));
+}
 
 void TForm1::goBack() { commands_->goBack(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "Panel.h"
 #include "Picture.h"
 #include "PopupMenu.h"
+#include "ReadingOrder.h"
 #include "Scaling.h"
 #include "Shape.h"
 #include "Timer.h"
@@ -74,7 +76,7 @@ public:
 
 private:
     // Where a command applies; its action is disabled elsewhere, and while the menu is open.
-    enum class Applies { Always, OnCover, Reading, Finding, GoesBack, GoesForward };
+    enum class Applies { Always, OnCover, Reading, Finding, GoesBack, GoesForward, NextInOrder, PreviousInOrder };
     struct Command {
         const char* name;
         void (TForm1::*handler)();
@@ -89,6 +91,7 @@ private:
     Scaling loadStyle();
     void buildElements(const Scaling& scaling);
     void loadPicture();
+    void loadReadingOrder();
     void addActions();
     void connectSignals();
     void attachPopups();
@@ -111,6 +114,10 @@ private:
     void zoomOut();
     void zoomReset();
     void toggleFullScreen();
+    // The reading order's next and previous document, from one of its documents on show.
+    void nextDocument();
+    void previousDocument();
+    std::optional<std::string> inReadingOrder(bool forward) const;
     // The reading view's history and the book's contents.
     void goBack();
     void goForward();
@@ -157,6 +164,7 @@ private:
     Accessibility::FirstFocus firstFocus_{*this};          // the focused element told again once readers hear
     sigc::connection applicationSet_;                      // the accelerators go to the application the window joins
     std::unique_ptr<KeyboardController> keyboard_;  // the focus as the views change, the ring, the menu from keys
+    ReadingOrder readingOrder_;  // the book's data/order: what Ctrl+Page Down and Ctrl+Page Up go through
     ContentsList contents_{[this](const BookContents::Entry& entry) { openContentsEntry(entry); }};  // F9's list
     std::unique_ptr<HistoryInput> historyInput_;  // the mouse's back and forward buttons, BackSpace
 };

@@ -8,11 +8,16 @@
 //   make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE NAME...   the search index
 //   make-book links [--broken-links stop|warn] [--host H --contact A] [--manifest M --start PATH] DIR REPORT
 //                                                 check the references between the book's files
+//   make-book new --from-epub BOOK.epub DIR       a book made from an EPUB
+//   make-book order BOOK_INI OUTPUT               the reading order, as data/order
 //   make-book contents BOOK_DIR OUTPUT            the book's contents (data/contents)
 #include "BookContents.h"
 #include "BookDescription.h"
 #include "BookEncoder.h"
 #include "LinkCheck.h"
+#include "EpubBookFolder.h"
+#include "EpubPublication.h"
+#include "ReadingOrderKey.h"
 #include "StoredPicture.h"
 #include "TextIndex.h"
 
@@ -57,6 +62,8 @@ int usage() {
                  "       make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE NAME [FILE NAME...]\n"
                  "       make-book links [--broken-links stop|warn] [--host HOST --contact ADDRESS]\n"
                  "                       [--manifest MANIFEST --start PATH] DIR REPORT\n"
+                 "       make-book new --from-epub BOOK.epub DIR\n"
+                 "       make-book order BOOK_INI OUTPUT\n"
                  "       make-book contents BOOK_DIR OUTPUT\n"
                  "  p0       the start document: ASCII with numeric character references, windows-1252;\n"
                  "           with --as-written as written (PATH: where it lies in the book's folder)\n"
@@ -74,6 +81,9 @@ int usage() {
                  "  links    every relative reference of the book's HTML and CSS files leads to a file of the book\n"
                  "           (those MANIFEST stores, or every file of DIR); with warn, broken ones are reported and\n"
                  "           the build goes on; REPORT lists the outside links\n"
+                 "  new      a new book's folder, a copy of the default book to edit; --from-epub: the EPUB's\n"
+                 "           files, with book.ini from its package\n"
+                 "  order    the reading order book.ini's [Book] ReadingOrder gives, for the program\n"
                  "  contents the book's contents: the sections of [Book] Contents= (an EPUB 3 navigation\n"
                  "           document or an EPUB 2 toc.ncx), else each document's title and h1-h3\n";
     return 2;
@@ -496,6 +506,33 @@ int checkLinks(int argc, char** argv)
         }
     }
     writeFile(output, text);
+// The EPUB's book, and the reading order: read and checked here, at build time.
+int newBookFromEpub(const std::string& epub, const std::string& folder)
+{
+    try {
+        const EpubPublication publication(epub);
+        const auto report = EpubBookFolder::write(publication, folder, BOOK_DEFAULT_DIR);
+        std::cout << "A new book in " << folder << ", made from " << epub << ":\n";
+        for (const auto& line : report) std::cout << "  " << line << "\n";
+        std::cout << "Then build it:\n"
+                  << "  cmake -S <sources> -B build-book -DBOOK_DIR=" << fs::absolute(folder).string() << "\n"
+                  << "  cmake --build build-book\n";
+    } catch (const EpubPublication::Error& e) {
+        throw Failure(e.what());
+    }
+    return 0;
+}
+
+int writeOrder(const std::string& description, const std::string& output)
+{
+    const std::string data = readFile(description);
+    try {
+        const auto order =
+            ReadingOrderKey::parse(data, description, fs::path(description).parent_path().string());
+        writeFile(output, ReadingOrderKey::stored(order, ReadingOrderKey::start(data)));
+    } catch (const ReadingOrderKey::Error& e) {
+        throw Failure(e.what());
+    }
     return 0;
 }
 
@@ -617,6 +654,9 @@ int main(int argc, char** argv) {
         if (command == "bundle" && argc == 5) return bundle(argv[2], argv[3], argv[4]);
         if (command == "new" && argc == 3) return newBook(argv[2]);
         if (command == "links") return checkLinks(argc, argv);
+        if (command == "new" && argc == 5 && std::string(argv[2]) == "--from-epub")
+            return newBookFromEpub(argv[3], argv[4]);
+        if (command == "order" && argc == 4) return writeOrder(argv[2], argv[3]);
         if (command == "contents" && argc == 4) return writeContents(argv[2], argv[3]);
         if (command == "p0" || command == "advert" || command == "document") return storeDocument(argc, argv);
         if (command == "index") return writeIndex(argc, argv);

@@ -320,6 +320,10 @@ builds(broken_link_warned ${book} "make-book: warning: <BOOK>/chapter2.html:14: 
 copy_book(broken_links_switch book)
 file(APPEND "${book}/book.ini" "\n[Book]\nBrokenLinks=ignore\n")
 stops(broken_links_switch ${book} "<BOOK>/book.ini:50: [Book] BrokenLinks \"ignore\" is refused: stop")
+# The reading order names files of the book only.
+copy_book(reading_order_missing_document book)
+file(APPEND "${book}/book.ini" "\n[Book]\nReadingOrder=book.html;chapter9.html\n")
+stops(reading_order_missing_document ${book} "<BOOK>/book.ini:50: [Book] ReadingOrder: \"chapter9.html\" is not a file of the book")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken books were not stopped as they should be")

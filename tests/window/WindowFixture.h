@@ -17,6 +17,8 @@ class BrowserCommands : public Browser {
 public:
     Gtk::Widget& widget() override { throw std::logic_error("only the commands stand in"); }
     void onContextMenu(std::function<void()>) override {}
+    std::string shownAddress() const override { return {}; }
+    void onShownAddressChanged(std::function<void()>) override {}
     void prewarm() override {}
     void findInPage(const std::string&, std::function<void(unsigned)>) override {}
     void findAgain(bool) override {}
