@@ -34,10 +34,14 @@ void loadCursorLibrary(Gdk::Display& display)
 #endif
     XFreePixmap(x, XCreatePixmap(x, DefaultRootWindow(x), 1, 1, 1));
 }
+
+// A frame the start waits for that has not come by then (a window that stopped drawing).
+constexpr unsigned FrameWaitMs = 100;
 }  // namespace
 
 struct WebBrowser::Thunks {
     static void afterPaint(GdkFrameClock*, gpointer self);
+    static void stepAfterPaint(GdkFrameClock*, gpointer self);
 };
 
 WebBrowser::WebBrowser()
@@ -52,7 +56,7 @@ WebBrowser::WebBrowser()
 WebBrowser::~WebBrowser()
 {
     mapped_.disconnect();
-    firstLoad_.disconnect();
+    nextFrameLate_.disconnect();
 }
 
 void WebBrowser::Thunks::afterPaint(GdkFrameClock*, gpointer self)
@@ -77,24 +81,64 @@ void WebBrowser::afterFirstFrame()
         loading_.reset();
         // WebKit could not be loaded, say: the reader is told, and each command tries again.
         if (failure) std::rethrow_exception(failure);
-        startEngine();
+        starting_ = true;
+        afterNextFrame([this] { startEngine(0); });
     });
 }
 
-void WebBrowser::startEngine()
+void WebBrowser::startEngine(unsigned step)
 {
+    // WebKit's context, its session, the view and the first load (which starts the web
+    // process) each hold the main loop for tens of milliseconds on a software GL: one at a
+    // time, each after a frame, so that a click meanwhile is answered by the next frame.
+    if (WebKitModule::startStep(step)) return afterNextFrame([this, step] { startEngine(step + 1); });
     createEngine();
-    // The first load starts WebKit's web process; it waits for the main loop's next idle
-    // moment, so that what is due (a frame, the reader's input) comes first.
-    firstLoad_ = Glib::signal_idle().connect([this] {
-        // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
-        // hidden stack page) was seen to freeze the window for half a second when shown.
-        if (pending_)
-            engine_->Navigate(*std::exchange(pending_, std::nullopt));
-        else if (prewarm_ && !pageAsked_)
-            engine_->prewarm();
-        return false;
-    });
+    afterNextFrame([this] { firstLoad(); });
+}
+
+void WebBrowser::firstLoad()
+{
+    starting_ = false;
+    // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
+    // hidden stack page) was seen to freeze the window for half a second when shown.
+    if (pending_)
+        engine_->Navigate(*std::exchange(pending_, std::nullopt));
+    else if (prewarm_ && !pageAsked_)
+        engine_->prewarm();
+}
+
+void WebBrowser::afterNextFrame(std::function<void()> step)
+{
+    nextStep_ = std::move(step);
+    if (clock_) {
+        nextFrame_ = SignalConnection(clock_.get(), "after-paint", G_CALLBACK(Thunks::stepAfterPaint), this);
+        gdk_frame_clock_request_phase(clock_.get(), GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    }
+    nextFrameLate_ = Glib::signal_timeout().connect(
+        [this] {
+            runNextStep();
+            return false;
+        },
+        FrameWaitMs, Glib::PRIORITY_LOW);
+}
+
+void WebBrowser::Thunks::stepAfterPaint(GdkFrameClock*, gpointer self) { static_cast<WebBrowser*>(self)->runNextStep(); }
+
+void WebBrowser::runNextStep()
+{
+    nextFrame_.disconnect();
+    nextFrameLate_.disconnect();
+    auto step = std::exchange(nextStep_, nullptr);
+    if (!step) return;
+    // What the frame drew goes to the X server before the step holds the loop.
+    area_.get_display()->flush();
+    try {
+        step();
+    } catch (...) {
+        // The engine could not be made: the reader is told, and each command tries again.
+        starting_ = false;
+        MainLoopFailure::report(std::current_exception());
+    }
 }
 
 void WebBrowser::createEngine()
@@ -117,9 +161,9 @@ void WebBrowser::Navigate(const std::string& address)
     if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr))
         throw BrowserError("The address is not valid: " + address, InvalidArgument);
     pageAsked_ = true;
-    // While WebKit loads, the page waits for it.
-    if (!engine_ && firstFrameShown_ && !loading_) createEngine();
-    if (engine_ && !firstLoad_.connected())
+    // While WebKit loads and the engine starts, the page waits for it.
+    if (!engine_ && firstFrameShown_ && !loading_ && !starting_) createEngine();
+    if (engine_ && !starting_)
         engine_->Navigate(address);
     else
         pending_ = address;
