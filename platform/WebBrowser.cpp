@@ -6,6 +6,8 @@
 #include <gdkmm/display.h>
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
+#include <gtkmm/label.h>
+#include <gtkmm/root.h>
 
 #include "platform/BrowserError.h"
 #include "platform/MainLoopFailure.h"
@@ -33,6 +35,19 @@ void loadCursorLibrary(Gdk::Display& display)
     G_GNUC_END_IGNORE_DEPRECATIONS
 #endif
     XFreePixmap(x, XCreatePixmap(x, DefaultRootWindow(x), 1, 1, 1));
+}
+
+// Making a thread also waits for the loader (glibc's TLS lock), and Pango makes one the first
+// time it matches a font it has not matched before: a text that comes into view after the
+// click (the print link, a hint) would hold the window until WebKit is loaded. Every text in
+// the window, on show or not, is laid out now, before the load.
+void layOutTexts(Gtk::Widget& widget)
+{
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
+        int width = 0, height = 0;
+        label->create_pango_layout(label->get_text())->get_pixel_size(width, height);
+    }
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) layOutTexts(*child);
 }
 
 // A frame the start waits for that has not come by then (a window that stopped drawing).
@@ -75,6 +90,7 @@ void WebBrowser::afterFirstFrame()
 {
     area_.get_display()->flush();
     loadCursorLibrary(*area_.get_display());
+    if (auto* root = dynamic_cast<Gtk::Widget*>(area_.get_root())) layOutTexts(*root);
     firstFrameShown_ = true;
     // WebKit's libraries are loaded and bound in another thread; the window answers meanwhile.
     loading_ = WebKitModule::loadInBackground([this](std::exception_ptr failure) {
