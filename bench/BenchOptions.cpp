@@ -11,7 +11,7 @@ namespace {
            "                     [--floor PATH] [--floor-webkit PATH] [--floor-web-view PATH]\n"
            "                     [--page PATH] [--growth]\n"
            "                     [--settle-ms N] [--poll-ms N] [--json PATH] [--log PATH] [--clicks MS,MS,...|none]\n"
-           "                     [--snapshots DIR]\n";
+           "                     [--snapshots DIR] [--quiet-ms N] [--link LABEL=X,Y]...\n";
     std::exit(2);
 }
 }  // namespace
@@ -65,6 +65,13 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
                 o.clickDelaysMs.push_back(std::stoi(list.substr(at, end - at)));
                 at = end + 1;
             }
+        } else if (arg == "--quiet-ms") {
+            o.quietMs = number();
+        } else if (arg == "--link") {
+            const std::string v = value();
+            const auto eq = v.find('='), comma = v.find(',', eq);
+            if (eq == std::string::npos || comma == std::string::npos) usage();
+            o.links[v.substr(0, eq)] = {std::atoi(v.substr(eq + 1).c_str()), std::atoi(v.substr(comma + 1).c_str())};
         } else if (arg == "--snapshots") {
             o.snapshots = value();
         } else {
