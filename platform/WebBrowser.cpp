@@ -45,7 +45,9 @@ void layOutTexts(Gtk::Widget& widget)
 {
     if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
         int width = 0, height = 0;
-        label->create_pango_layout(label->get_text())->get_pixel_size(width, height);
+        // An empty one (the hint's, until a hint is shown) still needs its font.
+        const Glib::ustring text = label->get_text();
+        label->create_pango_layout(text.empty() ? Glib::ustring("0") : text)->get_pixel_size(width, height);
     }
     for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) layOutTexts(*child);
 }
