@@ -359,3 +359,22 @@ book_desktop_key(Comment "" "")
 book_desktop_key(Keywords "" "")
 book_desktop_key(Summary summary "  ")
 book_desktop_key(Description p "    ")
+
+# [Book] Start= the start document's path in the book's folder ('/' between folders; book.html
+# by default). It is stored and addressed as P0.
+book_description_value(Book Start BOOK_START)
+if(NOT BOOK_START_LINE)
+  set(BOOK_START "book.html")
+  set(_book_start_origin "${BOOK_DESCRIPTION}: the start document (no [Book] Start, so book.html)")
+else()
+  string(STRIP "${BOOK_START}" BOOK_START)
+  set(_book_start_origin "${BOOK_DESCRIPTION}:${BOOK_START_LINE}: [Book] Start")
+endif()
+if(NOT BOOK_START MATCHES "^[^/\\\\]" OR BOOK_START MATCHES "(^|/)\\.\\.?(/|$)|//|/$|\\\\|[;\"]"
+   OR NOT BOOK_START MATCHES "\\.([hH][tT][mM][lL]?|[xX][hH][tT][mM]?[lL]?)$")
+  book_value_error("start document" "${BOOK_START}" "${_book_start_origin}"
+                   "a path in the book's folder of an .html, .htm or .xhtml file, with '/' between folders, no \"..\" and no ';' or '\"'")
+endif()
+if(NOT EXISTS "${BOOK_DIR}/${BOOK_START}" AND NOT IS_SYMLINK "${BOOK_DIR}/${BOOK_START}")
+  message(FATAL_ERROR "${BOOK_DIR}/${BOOK_START}: missing: it is the book's start document (${_book_start_origin})")
+endif()

@@ -16,11 +16,11 @@ void appendEscaped(std::string& out, unsigned char c)
     out += hex[c & 0x0F];
 }
 
-void appendEncoded(std::string& out, std::string_view text, bool escapeSlash)
+void appendEncoded(std::string& out, std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const bool cutsAddress = c == '%' || c == '#' || c == '?' || (escapeSlash && c == '/');
+        const bool cutsAddress = c == '%' || c == '#' || c == '?';
         if (cutsAddress || c < 0x20 || c == 0x7F) {
             appendEscaped(out, c);
             ++i;
@@ -44,13 +44,20 @@ std::string ResAddress::forDocument(std::string_view executablePath, std::string
 {
     // A relative path would turn its first folder into the address's host.
     if (!executablePath.starts_with('/')) throw std::invalid_argument("res address needs an absolute executable path");
-    if (name.empty()) throw std::invalid_argument("res address needs a document name");
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view part = name.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (part.empty() || part == "." || part == "..")
+            throw std::invalid_argument("res address needs a document name without empty, \".\" or \"..\" parts");
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
     std::string address;
     address.reserve(scheme.size() + 3 + executablePath.size() + 1 + name.size());
     address.append(scheme).append("://");
-    appendEncoded(address, executablePath, false);
+    appendEncoded(address, executablePath);
     address += '/';
-    appendEncoded(address, name, true);
+    appendEncoded(address, name);
     return address;
 }
 

@@ -6,13 +6,6 @@
 namespace {
 std::string_view withoutFragment(std::string_view address) { return address.substr(0, address.find('#')); }
 
-// "res://<module>/": everything before the document name.
-std::string_view folderOf(std::string_view address)
-{
-    address = withoutFragment(address);
-    const std::size_t slash = address.rfind('/');
-    return slash == std::string_view::npos ? std::string_view{} : address.substr(0, slash + 1);
-}
 // The program gives an address as it builds it, WebKit hands it over percent-encoded in its
 // own way: the same address decodes to the same text.
 bool sameAddress(std::string_view handed, std::string_view given)
@@ -22,27 +15,35 @@ bool sameAddress(std::string_view handed, std::string_view given)
     const auto b = ResAddress::percentDecoded(withoutFragment(given));
     return a && b && *a == *b;
 }
+
+// A res address of a file in the executable's catalogue, whether or not that file exists.
+bool ofExecutable(std::string_view address, std::string_view executablePath)
+{
+    if (NavigationPolicy::scheme(address) != "res") return false;
+    const auto path = ResResolver::pathIn(address, executablePath);
+    if (std::holds_alternative<std::string>(path)) return true;
+    return std::get<ResResolver::Error>(path).failure == ResResolver::Failure::NotFound;
+}
 }  // namespace
 
-bool ResRequestPolicy::serves(const Request& request)
+bool ResRequestPolicy::serves(const Request& request, std::string_view executablePath)
 {
-    // A page's script or form sends an Origin; a navigation by a link or by the program sends none.
-    if (request.method != "GET" || request.origin) return false;
+    if (request.method != "GET") return false;
+    // A web page's script sends its own origin, and a page of an opaque origin "null".
+    if (request.origin && *request.origin != DocumentOrigin) return false;
     if (request.referrer && NavigationPolicy::scheme(*request.referrer) != "res") return false;
-    if (NavigationPolicy::scheme(request.address) != "res") return false;
+    if (!ofExecutable(request.address, executablePath)) return false;
     // WebKit reports the view's new address only some time after the load has begun, so the
-    // program's own load is known by the address the program gave.
-    if (sameAddress(request.address, request.programLoad)) return true;
-    // A link in a document of the same executable that the view shows. While it shows a web
-    // page, nothing it asks for is served.
-    const std::string_view folder = folderOf(request.address);
-    return !folder.empty() && NavigationPolicy::scheme(request.viewAddress) == "res" &&
-           folderOf(request.viewAddress) == folder;
+    // program's own load is known by the address the program gave; it sends no origin.
+    if (!request.origin && sameAddress(request.address, request.programLoad)) return true;
+    // A link in, or a file loaded by, a document of the same executable that the view shows.
+    // While it shows a web page, nothing it asks for is served.
+    return ofExecutable(request.viewAddress, executablePath);
 }
 
 ResResolver::Result ResRequestPolicy::answer(const ResResolver& resolver, const Request& request,
                                              std::string_view executablePath)
 {
-    if (!serves(request)) return ResResolver::unknownName();
+    if (!serves(request, executablePath)) return ResResolver::unknownName();
     return resolver.resolve(request.address, executablePath);
 }

@@ -8,6 +8,7 @@
 #include <gio/gio.h>
 
 #include "BuildSettings.h"
+#include "platform/AsciiText.h"
 #include "platform/ExecutablePath.h"
 #include "platform/GObjectHolder.h"
 #include "platform/ResRequestPolicy.h"
@@ -15,29 +16,60 @@
 #include "platform/ResSchemeStream.h"
 
 namespace {
+constexpr const char* ResourcePrefix = BOOK_RESOURCE_PREFIX "/";
 constexpr const char* DocumentFolder = BOOK_RESOURCE_PREFIX "/html/";
 constexpr const char* ProgramLoadKey = "book-res-program-load";
 std::atomic<unsigned> seen{0};
 
-// The documents are the children of the resource list's html/ folder; their bytes are
-// static data of the executable and live as long as it does.
+std::string resourceText(const std::string& path, std::string fallback)
+{
+    GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    if (!bytes) return fallback;
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return text;
+}
+
+// Every file under the resource folder `folder` (ending in '/'), by its path below it.
+void addFiles(ResResolver::Catalogue& files, const std::string& folder, const std::string& below)
+{
+    char** names = g_resources_enumerate_children(folder.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    if (!names) return;
+    for (char** name = names; *name; ++name) {
+        const std::string child = *name;
+        if (child.ends_with('/'))
+            addFiles(files, folder + child, below + child);
+        else
+            files.emplace(below + child, ResResolver::Entry{folder + child, {}});
+    }
+    g_strfreev(names);
+}
+
+// The book's files are the resource list's html/ folder, by their paths in the book's folder;
+// P0 and ADVERT are the start document and the advert page, which are reached by their file
+// names too, and the picture by its own. Only names are read here: a file's bytes are looked
+// up when it is asked for, so a compressed one is decompressed only then.
 const ResResolver& resolver()
 {
     static const ResResolver instance = [] {
-        std::map<std::string, std::string_view> documents;
-        if (char** names = g_resources_enumerate_children(DocumentFolder, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr)) {
-            for (char** name = names; *name; ++name) {
-                const std::string path = std::string(DocumentFolder) + *name;
-                if (GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr)) {
-                    gsize size = 0;
-                    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-                    documents.emplace(*name, std::string_view(data, size));
-                    g_bytes_unref(bytes);  // the data itself stays: it is the executable's
-                }
-            }
-            g_strfreev(names);
-        }
-        return ResResolver(documents);
+        ResResolver::Catalogue files;
+        addFiles(files, DocumentFolder, "");
+        const std::string start = resourceText(std::string(ResourcePrefix) + "data/start", "book.html");
+        const auto alias = [&](const std::string& name, const std::string& key, std::string_view type) {
+            for (const auto& [present, entry] : files)
+                if (AsciiText::equalIgnoringCase(present, name)) return;
+            if (g_resources_get_info(key.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr))
+                files.emplace(name, ResResolver::Entry{key, std::string(type)});
+        };
+        const std::string p0 = std::string(DocumentFolder) + "P0";
+        if (auto found = files.find("P0"); found != files.end())
+            found->second.mimeType = ResResolver::contentType(start);
+        alias(start, p0, ResResolver::contentType(start));
+        alias("advert.html", std::string(DocumentFolder) + "ADVERT", "text/html");
+        alias("picture.jpg", std::string(ResourcePrefix) + "image/picture.jpg", "image/jpeg");
+        return ResResolver(files);
     }();
     return instance;
 }
@@ -95,10 +127,27 @@ void ResScheme::handle(WebKitURISchemeRequest* request, gpointer)
             return;
         }
         const auto& document = std::get<ResResolver::Document>(result);
-        // The stream reads the stored bytes in place; nothing is converted.
-        GObjectHolder<GInputStream> stream(ResSchemeStream::create(document.bytes));
-        webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(document.bytes.size()),
-                                         std::string(ResResolver::mimeType).c_str());
+        GBytes* bytes =
+            g_resources_lookup_data(std::string(document.key).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+        if (!bytes) {
+            fail(G_IO_ERROR_NOT_FOUND, ResResolver::unknownName().reason);
+            return;
+        }
+        // The stream reads the stored bytes as they are; nothing is converted. Files go out
+        // without a charset, so each document's own declaration decides, as in its folder.
+        GObjectHolder<GInputStream> stream(ResSchemeStream::create(bytes));
+        const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
+        g_bytes_unref(bytes);
+        GObjectHolder<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
+        webkit_uri_scheme_response_set_content_type(response.get(), std::string(document.mimeType).c_str());
+        // What a document asks for in CORS mode (a module script, a script's fetch) carries the
+        // documents' own origin, which the policy has checked; WebKit wants it named back.
+        if (asked.origin) {
+            SoupMessageHeaders* answer = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+            soup_message_headers_append(answer, "Access-Control-Allow-Origin", std::string(*asked.origin).c_str());
+            webkit_uri_scheme_response_set_http_headers(response.get(), answer);  // takes it
+        }
+        webkit_uri_scheme_request_finish_with_response(request, response.get());
     } catch (const std::exception& failure) {
         fail(G_IO_ERROR_FAILED, failure.what());
     }

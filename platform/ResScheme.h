@@ -1,7 +1,7 @@
 #pragma once
 #include <webkit/webkit.h>
 
-// Serves the executable's own HTML documents to WebKit under res: addresses.
+// Serves the book's own files to WebKit under res: addresses, each with its content type.
 class ResScheme {
 public:
     // Registers the scheme on the context and marks it local and display-isolated, so that

@@ -11,6 +11,7 @@ struct BookResStream {
     const char* data;
     gsize size;
     gsize position;
+    GBytes* held;  // nullptr, or the bytes the data points into
 };
 
 struct BookResStreamClass {
@@ -44,8 +45,16 @@ gssize skipBytes(GInputStream* stream, gsize count, GCancellable* cancellable, G
 
 gboolean closeStream(GInputStream*, GCancellable*, GError**) { return TRUE; }
 
+void finalize(GObject* object)
+{
+    auto* self = reinterpret_cast<BookResStream*>(object);
+    if (self->held) g_bytes_unref(self->held);
+    G_OBJECT_CLASS(book_res_stream_parent_class)->finalize(object);
+}
+
 void book_res_stream_init(BookResStream* stream)
 {
+    stream->held = nullptr;
     stream->data = nullptr;
     stream->size = 0;
     stream->position = 0;
@@ -54,6 +63,7 @@ void book_res_stream_init(BookResStream* stream)
 void book_res_stream_class_init(BookResStreamClass* type)
 {
     // Only the blocking functions: GIO's asynchronous defaults run them in a worker thread.
+    G_OBJECT_CLASS(type)->finalize = finalize;
     GInputStreamClass* stream = G_INPUT_STREAM_CLASS(type);
     stream->read_fn = readBytes;
     stream->skip = skipBytes;
@@ -67,4 +77,13 @@ GInputStream* ResSchemeStream::create(std::string_view bytes)
     stream->data = bytes.data();
     stream->size = bytes.size();
     return G_INPUT_STREAM(stream);
+}
+
+GInputStream* ResSchemeStream::create(GBytes* bytes)
+{
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    GInputStream* stream = create(std::string_view(data ? data : "", size));
+    reinterpret_cast<BookResStream*>(stream)->held = g_bytes_ref(bytes);
+    return stream;
 }

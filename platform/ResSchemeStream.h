@@ -12,4 +12,7 @@ class ResSchemeStream {
 public:
     // A new stream (a full reference) over the bytes, which must outlive it.
     static GInputStream* create(std::string_view bytes);
+    // A new stream over the bytes, holding a reference to them for as long as it lives
+    // (a compressed file's bytes are decompressed for each request).
+    static GInputStream* create(GBytes* bytes);
 };

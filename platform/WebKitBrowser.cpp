@@ -66,6 +66,8 @@ WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
     WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    // A book's document that declares no encoding is UTF-8, as a book's sources are by default.
+    webkit_settings_set_default_charset(settings, "UTF-8");
 
     contextMenuSignal_ = SignalConnection(view_.get(), "context-menu", G_CALLBACK(Thunks::contextMenu), this);
     // The browser area shows no hints of its own.

@@ -27,7 +27,27 @@ public:
 
     // Book: every non-ASCII character becomes "&#N;" except the em dash, the ellipsis and the
     // two angle quotes, which become their single windows-1252 bytes; the charset becomes windows-1252.
+    // Inside <script> and <style>, where HTML decodes no reference, a character becomes the
+    // language's own escape (\uXXXX, \XXXX ); inside the other raw-text elements (xmp,
+    // iframe, noembed, noframes, noscript, plaintext) it cannot be written and is an Error.
     std::string encodeBook(std::string_view utf8) const;
+
+    // Another book's document as its author wrote it: the placeholders filled in, nothing else
+    // changed. It must be valid in the encoding it declares (a byte-order mark, <meta charset>,
+    // or an XML declaration), or valid UTF-8 when it declares none; Error otherwise.
+    std::string storeAsWritten(std::string_view bytes) const;
+
+    // The start document as written, kept at `path` in the book's folder and served at the top
+    // as P0: when `path` lies in a folder, a <base> element makes its relative references
+    // resolve as in that folder, and its links to places in itself ("#part") go to P0's.
+    std::string storeStartAsWritten(std::string_view bytes, std::string_view path) const;
+
+    // Another book's advert page: in the windows-1251 form when it is UTF-8 that windows-1251
+    // can carry; otherwise as written, and `note` says why.
+    std::string storeAdvertAsWritten(std::string_view bytes, std::string& note) const;
+
+    // The encoding a document declares (lower case), or empty when it declares none.
+    static std::string declaredEncoding(std::string_view bytes);
     // Advert page: converted to windows-1251; the charset becomes windows-1251.
     std::string encodeAdvert(std::string_view utf8) const;
 

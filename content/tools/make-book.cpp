@@ -1,12 +1,20 @@
 // make-book: the publisher's tool, run by the build and by hand.
-//   make-book p0|advert --host HOST --contact ADDRESS INPUT OUTPUT   store one document
-//   make-book texts BOOK_INI OUTPUT                                   the window's texts as a header
-//   make-book picture INPUT OUTPUT                                    check the picture, then copy it
-//   make-book size FILE...                                            report the stored size
-//   make-book new DIR                                                 start a book from the default one
+//   make-book p0|advert|document [--as-written] [--path PATH] --host HOST --contact ADDRESS INPUT OUTPUT
+//                                                 store one document
+//   make-book texts BOOK_INI OUTPUT               the window's texts as a header
+//   make-book picture INPUT OUTPUT                check the picture, then copy it
+//   make-book bundle MANIFEST FRAME OUTPUT        the resource list of the book's files, and the report
+//   make-book new DIR                             start a book from the default one
 #include "BookDescription.h"
 #include "BookEncoder.h"
 #include "StoredPicture.h"
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <sstream>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,17 +39,22 @@ constexpr std::uintmax_t LargeBook = 5 * 1000 * 1000;
 const std::vector<std::string> BookFiles = {"book.ini", "book.html", "advert.html", "picture.jpg", "MAINICON.png"};
 
 int usage() {
-    std::cerr << "usage: make-book p0|advert --host HOST --contact ADDRESS INPUT OUTPUT\n"
+    std::cerr << "usage: make-book p0|advert|document [--as-written] [--path PATH] --host HOST --contact ADDRESS INPUT OUTPUT\n"
                  "       make-book texts BOOK_INI OUTPUT\n"
                  "       make-book picture INPUT OUTPUT\n"
-                 "       make-book size FILE...\n"
+                 "       make-book bundle MANIFEST FRAME OUTPUT\n"
                  "       make-book new DIR\n"
-                 "  p0       a document of the book: ASCII with numeric character references, windows-1252\n"
-                 "  advert   the advert page: windows-1251\n"
+                 "  p0       the start document: ASCII with numeric character references, windows-1252;\n"
+                 "           with --as-written as written (PATH: where it lies in the book's folder)\n"
+                 "  advert   the advert page: windows-1251; with --as-written also as written when\n"
+                 "           windows-1251 cannot carry it\n"
+                 "  document a further document: like p0, or as written\n"
                  "  texts    the window's texts from the book's description, as a C++ header\n"
                  "  picture  the picture, when it is a JPEG of 3 colour components that decodes whole, scaled\n"
                  "           down to what the panel shows at the largest scale when it is larger\n"
-                 "  size     the size the book stores in the executable\n"
+                 "  bundle   the resource list of the files MANIFEST names (alias, stored file, kind, authored\n"
+                 "           file per line), text files compressed where that makes them smaller, put into\n"
+                 "           FRAME; says what the book stores, by kind\n"
                  "  new      a new book's folder, a copy of the default book to edit\n";
     return 2;
 }
@@ -83,13 +96,15 @@ void writeFile(const std::string& output, const std::string& bytes) {
 }
 
 int storeDocument(int argc, char** argv) {
-    std::string kind, host, contact, input, output;
-    bool haveHost = false, haveContact = false;
+    std::string kind, host, contact, input, output, path;
+    bool haveHost = false, haveContact = false, asWritten = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if ((arg == "--host" || arg == "--contact") && i + 1 < argc) {
-            (arg == "--host" ? host : contact) = argv[++i];
-            (arg == "--host" ? haveHost : haveContact) = true;
+        if ((arg == "--host" || arg == "--contact" || arg == "--path") && i + 1 < argc) {
+            (arg == "--host" ? host : arg == "--contact" ? contact : path) = argv[++i];
+            if (arg != "--path") (arg == "--host" ? haveHost : haveContact) = true;
+        } else if (arg == "--as-written") {
+            asWritten = true;
         } else if (kind.empty()) {
             kind = arg;
         } else if (input.empty()) {
@@ -100,17 +115,32 @@ int storeDocument(int argc, char** argv) {
             return usage();
         }
     }
-    if ((kind != "p0" && kind != "advert") || !haveHost || !haveContact || input.empty() || output.empty())
+    if ((kind != "p0" && kind != "advert" && kind != "document") || !haveHost || !haveContact || input.empty() ||
+        output.empty())
         return usage();
     const std::string source = readFile(input);
-    std::string stored;
+    std::string stored, note;
     try {
         BookEncoder encoder({host, contact});
-        stored = kind == "p0" ? encoder.encodeBook(source) : encoder.encodeAdvert(source);
+        if (!asWritten)
+            stored = kind == "advert" ? encoder.encodeAdvert(source) : encoder.encodeBook(source);
+        else if (kind == "advert")
+            stored = encoder.storeAdvertAsWritten(source, note);
+        else if (kind == "p0")
+            stored = encoder.storeStartAsWritten(source, path);
+        else
+            stored = encoder.storeAsWritten(source);
     } catch (const BookEncoder::Error& e) {
         throw Failure(input + ": " + e.what());
     }
     writeFile(output, stored);
+    // What the report says of this document beyond its size.
+    const std::string notePath = output + ".note";
+    std::error_code ec;
+    if (note.empty())
+        fs::remove(notePath, ec);
+    else
+        writeFile(notePath, fs::path(input).filename().string() + ": " + note);
     return 0;
 }
 
@@ -148,27 +178,149 @@ int checkPicture(const std::string& input, const std::string& output) {
 
 std::string shortSize(std::uintmax_t bytes) {
     char text[32];
-    if (bytes >= 1000 * 1000)
+    if (bytes < 1000)
+        std::snprintf(text, sizeof text, "%ju B", bytes);
+    else if (bytes >= 1000 * 1000)
         std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
     else
         std::snprintf(text, sizeof text, bytes < 10000 ? "%.1f KB" : "%.0f KB", static_cast<double>(bytes) / 1e3);
     return text;
 }
 
-int reportSize(int argc, char** argv) {
+// The size GResource stores a file in when compressed: zlib at its highest level, as
+// glib-compile-resources compresses.
+std::uintmax_t compressedSize(const std::string& bytes) {
+    GZlibCompressor* compressor = g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_ZLIB, 9);
     std::uintmax_t total = 0;
-    std::string parts;
-    for (int i = 2; i < argc; ++i) {
-        std::error_code ec;
-        const auto size = fs::file_size(argv[i], ec);
-        if (ec) throw Failure(std::string(argv[i]) + ": " + ec.message());
-        total += size;
-        parts += (parts.empty() ? "" : ", ") + fs::path(argv[i]).filename().string() + " " + shortSize(size);
+    std::string buffer(65536, '\0');
+    std::size_t in = 0;
+    for (;;) {
+        gsize read = 0, written = 0;
+        const auto flags = G_CONVERTER_INPUT_AT_END;
+        GError* error = nullptr;
+        const GConverterResult result =
+            g_converter_convert(G_CONVERTER(compressor), bytes.data() + in, bytes.size() - in, buffer.data(),
+                                buffer.size(), flags, &read, &written, &error);
+        if (result == G_CONVERTER_ERROR) {
+            g_error_free(error);
+            total = UINTMAX_MAX;
+            break;
+        }
+        in += read;
+        total += written;
+        if (result == G_CONVERTER_FINISHED) break;
     }
-    std::cout << "make-book: the book stores " << shortSize(total) << " in the executable (" << parts << ")\n";
-    if (total > LargeBook)
-        std::cout << "make-book: warning: a book of " << shortSize(total) << " makes an executable at least as large,\n"
-                     "  and the reader's start and memory grow with it; consider smaller pictures and documents\n";
+    g_object_unref(compressor);
+    return total;
+}
+
+std::string xmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// The kind a file is counted under in the report, by its name.
+std::string reportKind(const std::string& alias) {
+    std::string extension = alias.substr(alias.rfind('.') == std::string::npos ? alias.size() : alias.rfind('.') + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (alias == "html/P0" || alias == "html/ADVERT" || extension == "html" || extension == "htm" ||
+        extension == "xhtml" || extension == "xht")
+        return "documents";
+    if (extension == "css") return "stylesheets";
+    if (extension == "js" || extension == "mjs" || extension == "json") return "scripts";
+    if (extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "gif" || extension == "webp" ||
+        extension == "avif" || extension == "svg" || extension == "ico")
+        return "images";
+    if (extension == "woff" || extension == "woff2" || extension == "ttf" || extension == "otf") return "fonts";
+    return "other files";
+}
+
+// Files whose stored form compresses: text, and fonts that are not compressed already.
+bool compressible(const std::string& alias) {
+    const std::string kind = reportKind(alias);
+    std::string extension = alias.substr(alias.rfind('.') + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return kind == "documents" || kind == "stylesheets" || kind == "scripts" || extension == "svg" ||
+           extension == "ico" || extension == "ttf" || extension == "otf" || extension == "txt" || extension == "xml" ||
+           extension == "ncx" || extension == "opf";
+}
+
+int bundle(const std::string& manifest, const std::string& frame, const std::string& output) {
+    struct Tally {
+        int files = 0;
+        std::uintmax_t authored = 0, stored = 0;
+    };
+    std::map<std::string, Tally> kinds;
+    Tally all;
+    std::string entries, notes;
+    std::istringstream lines(readFile(manifest));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        if (fields.size() != 4) throw Failure(manifest + ": a line is not alias, stored file, kind, authored file");
+        const auto& [alias, stored, kind, authored] = std::tie(fields[0], fields[1], fields[2], fields[3]);
+        // The resource list is UTF-8 XML, and the book's links name files in UTF-8.
+        if (!g_utf8_validate(alias.data(), static_cast<gssize>(alias.size()), nullptr))
+            throw Failure(authored + ": its name is not UTF-8, which the book's links cannot name: rename it");
+        const std::string bytes = readFile(stored);
+        std::error_code ec;
+        const std::uintmax_t authoredSize = fs::file_size(authored, ec);
+        std::uintmax_t storedSize = bytes.size();
+        bool compressed = false;
+        if (kind != "keep" && compressible(alias)) {
+            const std::uintmax_t smaller = compressedSize(bytes);
+            compressed = smaller < storedSize;
+            if (compressed) storedSize = smaller;
+        }
+        entries += "    <file alias=\"" + xmlEscaped(alias) + "\"" + (compressed ? " compressed=\"true\"" : "") + ">" +
+                   xmlEscaped(fs::absolute(stored).string()) + "</file>\n";
+        Tally& tally = kinds[alias == "image/picture.jpg" ? "picture" : reportKind(alias)];
+        for (Tally* t : {&tally, &all}) {
+            ++t->files;
+            t->authored += ec ? 0 : authoredSize;
+            t->stored += storedSize;
+        }
+        if (fs::exists(stored + ".note", ec)) notes += "  " + readFile(stored + ".note") + "\n";
+    }
+    std::string list = readFile(frame);
+    const std::string marker = "<!-- BOOK_FILES -->\n";
+    const std::size_t at = list.find(marker);
+    if (at == std::string::npos) throw Failure(frame + ": no " + marker.substr(0, marker.size() - 1) + " to fill");
+    list.replace(at, marker.size(), entries);
+    writeFile(output, list);
+
+    std::ostringstream report;
+    report << "make-book: the book stores " << shortSize(all.stored) << " in the executable (" << all.files
+           << (all.files == 1 ? " file, " : " files, ") << shortSize(all.authored) << " as written):\n";
+    for (const char* kind : {"documents", "stylesheets", "scripts", "images", "fonts", "other files", "picture"}) {
+        const auto found = kinds.find(kind);
+        if (found == kinds.end()) continue;
+        char row[160];
+        std::snprintf(row, sizeof row, "  %-12s %5d  %9s as written  %9s stored\n", kind, found->second.files,
+                      shortSize(found->second.authored).c_str(), shortSize(found->second.stored).c_str());
+        report << row;
+    }
+    report << notes;
+    if (all.stored > LargeBook)
+        report << "make-book: warning: a book of " << shortSize(all.stored) << " makes an executable at least as large,\n"
+                  "  and the reader's start and memory grow with it; consider smaller pictures and documents\n";
+    std::cout << report.str();
     return 0;
 }
 
@@ -196,9 +348,9 @@ int main(int argc, char** argv) {
     try {
         if (command == "texts" && argc == 4) return writeTexts(argv[2], argv[3]);
         if (command == "picture" && argc == 4) return checkPicture(argv[2], argv[3]);
-        if (command == "size" && argc > 2) return reportSize(argc, argv);
+        if (command == "bundle" && argc == 5) return bundle(argv[2], argv[3], argv[4]);
         if (command == "new" && argc == 3) return newBook(argv[2]);
-        if (command == "p0" || command == "advert") return storeDocument(argc, argv);
+        if (command == "p0" || command == "advert" || command == "document") return storeDocument(argc, argv);
     } catch (const Failure& e) {
         std::cerr << "make-book: " << e.what() << "\n";
         return 1;

@@ -52,6 +52,30 @@ function(stops name book message)
   endif()
 endfunction()
 
+# Configures and builds BOOK, which must build, its output holding MESSAGE.
+function(builds name book message)
+  if(ONLY AND NOT name MATCHES "${ONLY}")
+    return()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DBOOK_TESTS=OFF "-DBOOK_DIR=${book}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(result EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target book_content -j2
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  endif()
+  string(REPLACE "<BOOK>" "${book}" message "${message}")
+  string(REGEX REPLACE "[ \r\n]+" " " flat "${output}")
+  string(REGEX REPLACE "[ \r\n]+" " " message "${message}")
+  string(FIND "${flat}" "${message}" at)
+  if(NOT result EQUAL 0 OR at EQUAL -1)
+    message(SEND_ERROR "${name}: the build did not pass saying\n  ${message}\n(result ${result}):\n${output}")
+    math(EXPR failures "${failures} + 1")
+    set(failures ${failures} PARENT_SCOPE)
+  else()
+    message(STATUS "${name}: built as it should")
+  endif()
+endfunction()
+
 copy_book(missing_text book)
 edit(${book} book.ini "Line2=Atlas\n" "")
 stops(missing_text ${book} "<BOOK>/book.ini: [Cover] Line2 is missing: every book gives it")
@@ -120,29 +144,56 @@ copy_book(text_too_tall book)
 edit(${book} book.ini "Text=To advertise" "Text=1\\n2\\n3\\n4\\n5\\n6\\n7\\nTo advertise")
 stops(text_too_tall ${book} "does not fit element Memo1 at 96 dpi:")
 
+# Another book's advert that windows-1251 cannot carry is stored as written, and the report says so.
 copy_book(advert_character book)
 edit(${book} advert.html "corrected each season" "corrected each saison é")
-stops(advert_character ${book} "<BOOK>/advert.html: line 12, column 49: character U+00E9 \"é\" has no windows-1251 code")
+builds(advert_character ${book} "advert.html: stored as UTF-8, as written: windows-1251 cannot carry it (line 12, column 49: character U+00E9 \"é\" has no windows-1251 code)")
 
 copy_book(invalid_utf8 book)
 file(COPY_FILE "${FIXTURES}/invalid-utf8.html" "${book}/chapter3.html")
 stops(invalid_utf8 ${book} "<BOOK>/chapter3.html: line 2, column 13: invalid UTF-8")
 
-copy_book(no_charset book)
-edit(${book} chapter2.html "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">" "")
-stops(no_charset ${book} "<BOOK>/chapter2.html: the document declares no charset")
+copy_book(unknown_charset book)
+edit(${book} chapter2.html "charset=utf-8" "charset=x-unheard-of")
+stops(unknown_charset ${book} "<BOOK>/chapter2.html: the document declares the encoding \"x-unheard-of\", which is not known")
+
+# Its UTF-8 dash is no Shift_JIS.
+copy_book(not_the_declared_encoding book)
+edit(${book} chapter2.html "charset=utf-8" "charset=shift_jis")
+stops(not_the_declared_encoding ${book} "<BOOK>/chapter2.html: line 13, byte")
 
 copy_book(missing_advert book)
 file(REMOVE "${book}/advert.html")
 stops(missing_advert ${book} "<BOOK>/advert.html: missing")
 
-copy_book(unusable_document_name book)
-file(COPY_FILE "${GOOD}/chapter3.html" "${book}/chapter 4.html")
-stops(unusable_document_name ${book} "<BOOK>/chapter 4.html: a further document's file name is its name in the book's links")
+# Names a real book's files have, which the build, its generator and the resource list all carry.
+copy_book(awkward_names book)
+file(MAKE_DIRECTORY "${book}/Common Content/css.d")
+file(WRITE "${book}/Common Content/css.d/sect.apt-get.css" "p { margin: 0 }\n")
+file(WRITE "${book}/Common Content/Q&A #1 (100%) $HOME 'x' <y>.txt" "notes\n")
+file(WRITE "${book}/Common Content/Фото.svg" "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n")
+file(WRITE "${book}/.git/HEAD" "ref: refs/heads/main\n")
+builds(awkward_names ${book} "stylesheets 1")
+
+# Links find files without regard to case, so no two names may differ only in it.
+copy_book(names_differing_in_case book)
+file(MAKE_DIRECTORY "${book}/Notes")
+file(COPY_FILE "${GOOD}/chapter3.html" "${book}/Notes/Tides.html")
+file(COPY_FILE "${GOOD}/chapter3.html" "${book}/Notes/tides.HTML")
+stops(names_differing_in_case ${book} "<BOOK>/Notes/tides.HTML: another file's name differs from it only in case")
 
 copy_book(taken_document_name book)
-file(COPY_FILE "${GOOD}/chapter3.html" "${book}/P0.html")
-stops(taken_document_name ${book} "<BOOK>/P0.html: its name P0 is taken")
+file(COPY_FILE "${GOOD}/chapter3.html" "${book}/p0")
+stops(taken_document_name ${book} "<BOOK>/p0: the name P0 is the start document's or the advert page's")
+
+# [Book] Start names a document of the folder.
+copy_book(missing_start book)
+file(APPEND "${book}/book.ini" "\n[Book]\nStart=Text/index.html\n")
+stops(missing_start ${book} "<BOOK>/Text/index.html: missing: it is the book's start document (<BOOK>/book.ini:50: [Book] Start)")
+
+copy_book(climbing_start book)
+file(APPEND "${book}/book.ini" "\n[Book]\nStart=../second/book.html\n")
+stops(climbing_start ${book} "<BOOK>/book.ini:50: [Book] Start: start document \"../second/book.html\" is refused")
 
 # The description as CMake and make-book read it: UTF-8 without a byte-order mark.
 copy_book(byte_order_mark book)
@@ -170,8 +221,9 @@ endforeach()
 
 # Every file is the book's own: no folder in a document's place, no link to nothing or out of the folder.
 copy_book(folder_as_document book)
-file(MAKE_DIRECTORY "${book}/chapter4.html")
-stops(folder_as_document ${book} "<BOOK>/chapter4.html: a folder, not a file")
+file(REMOVE "${book}/advert.html")
+file(MAKE_DIRECTORY "${book}/advert.html")
+stops(folder_as_document ${book} "<BOOK>/advert.html: a folder, not a file")
 
 copy_book(dangling_link book)
 file(CREATE_LINK "${book}/chapter9.html" "${book}/chapter4.html" SYMBOLIC)

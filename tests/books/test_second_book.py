@@ -12,7 +12,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
 import harness  # noqa: E402
 
-EXECUTABLE = os.environ["BOOK_SECOND_EXECUTABLE"]
+EXECUTABLE = os.environ.get("BOOK_SECOND_EXECUTABLE", "")  # the shaped book's test borrows its helpers
 CAPTION = "The Lantern Atlas. Harrow Press"
 HOST = "www.harrow.example"
 CONTACT = "adverts@harrow.example"

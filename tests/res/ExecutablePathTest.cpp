@@ -61,12 +61,11 @@ protected:
         ASSERT_EQ(outcome.exitStatus, 0);
         ASSERT_EQ(outcome.lines.size(), 2u);
         EXPECT_EQ(outcome.lines[0], copy_);
-        const std::string p0 = "<html>p0</html>";
-        const ResResolver resolver({{"P0", p0}});
+        const ResResolver resolver({{"P0", {"key:P0", {}}}});
         const auto result = resolver.resolve(WebKitAddressForm::encode(outcome.lines[1]), copy_);
         const auto* document = std::get_if<ResResolver::Document>(&result);
         ASSERT_NE(document, nullptr) << outcome.lines[1];
-        EXPECT_EQ(document->bytes.data(), p0.data());
+        EXPECT_EQ(document->key, "key:P0");
     }
 
     fs::path root_;

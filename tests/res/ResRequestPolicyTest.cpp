@@ -21,6 +21,9 @@ const std::string exe = "/opt/book/Mirandolia";
 const std::string p0 = "res://" + exe + "/p0";
 const std::string advert = "res://" + exe + "/advert";
 const std::string contents = "res://" + exe + "/contents";
+const std::string chapter = "res://" + exe + "/Text/ch.1.html";
+const std::string style = "res://" + exe + "/Styles/book.css";
+const std::string font = "res://" + exe + "/Fonts/Serif.woff2";
 const std::string page = "http://www.veldorin.example/online_from_books/news";
 
 // A load in a view that shows `view`, after the program last gave it `program` to load.
@@ -39,6 +42,7 @@ struct Case {
     const char* what;
     Request request;
     bool served;
+    std::string executable = exe;
 };
 
 TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
@@ -56,7 +60,7 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
         {"the program's load from an awkward folder",
          navigation("res:///tmp/%D0%9C%D0%BE%D0%B8%20%D0%BA%D0%BD%D0%B8%D0%B3%D0%B8%20%231%20(100%25)/Mirandolia/p0",
                     "about:blank", "res:///tmp/Мои книги %231 (100%25)/Mirandolia/p0"),
-         true},
+         true, "/tmp/Мои книги #1 (100%)/Mirandolia"},
         {"another folder than the program's load",
          navigation("res:///tmp/%D0%9C%D0%BE%D0%B8/Mirandolia/p0", "about:blank", "res:///tmp/Мои книги/Mirandolia/p0"),
          false},
@@ -68,9 +72,26 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
         {"a link with a res referrer", {p0, contents, contents, "GET", {}, contents}, true},
         {"a page's request while it is on show", pageRequest(p0, page, page), false},
         {"a page's request while the program replaces it", pageRequest(advert, advert, advert), false},
-        {"a page's request without a referrer", {advert, page, advert, "GET", "http://www.veldorin.example", {}}, false},
+        {"a page's request without a referrer",
+         {advert, page, advert, "GET", "http://www.veldorin.example", {}},
+         false},
         {"a request from an opaque origin", {advert, page, advert, "GET", "null", {}}, false},
-        {"a script of a document", {p0, p0, p0, "GET", "res://", {}}, false},
+        // What the book's documents load: no-cors requests with a res referrer or none, and
+        // CORS ones (fonts, a script's fetch) with the documents' own origin.
+        {"a chapter in a folder linking to the top", navigation(p0, chapter, p0), true},
+        {"a document's stylesheet in another folder", {style, chapter, p0, "GET", {}, chapter}, true},
+        {"a stylesheet's font, in CORS mode", {font, chapter, p0, "GET", "res://", style}, true},
+        {"a document's script fetching a file", {p0, p0, p0, "GET", "res://", p0}, true},
+        {"a document's file without a referrer", {style, chapter, chapter, "GET", {}, {}}, true},
+        {"a font asked for with a web page's origin",
+         {font, chapter, p0, "GET", "http://www.veldorin.example", style},
+         false},
+        {"a font asked for from an opaque origin", {font, chapter, p0, "GET", "null", {}}, false},
+        {"a res origin with a host", {font, chapter, p0, "GET", "res://host", {}}, false},
+        {"a res origin for the program's load while a web page shows", {p0, page, p0, "GET", "res://", {}}, false},
+        {"a file loaded while a web page shows", {style, page, page, "GET", {}, {}}, false},
+        {"another executable's file", navigation("res:///opt/other/Book/Styles/book.css", chapter, p0), false},
+        {"a file above the executable", navigation("res:///opt/book/Styles/book.css", chapter, p0), false},
         {"a web page's referrer", {p0, page, p0, "GET", {}, "http://www.veldorin.example/"}, false},
         {"an empty referrer", {p0, p0, p0, "GET", {}, ""}, false},
         {"a posted form", {p0, p0, p0, "POST", {}, {}}, false},
@@ -83,18 +104,19 @@ TEST(ResRequestPolicy, ServesOnlyTheViewsOwnLoadOfADocument)
         {"a view showing another executable's document", navigation(p0, "res:///opt/other/Book/p0"), false},
         {"a view in a folder above", navigation(p0, "res:///opt/book/p0"), false},
         {"a fragment that looks like a folder", navigation(p0, "res:///opt/x#" + exe + "/p0"), false},
-        {"not a res address", navigation("http://www.veldorin.example/p0", page, "http://www.veldorin.example/p0"), false},
+        {"not a res address", navigation("http://www.veldorin.example/p0", page, "http://www.veldorin.example/p0"),
+         false},
         {"no address", navigation("", p0, p0), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(ResRequestPolicy::serves(c.request.asked()), c.served) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(ResRequestPolicy::serves(c.request.asked(), c.executable), c.served) << c.what;
 }
 
 // A refused request learns nothing: not whether the document exists, nor whether the path is
 // the executable's.
 TEST(ResRequestPolicy, ARefusalIsTheAnswerForAnUnknownName)
 {
-    const std::string bytes = "<html>book</html>";
-    const ResResolver resolver({{"P0", bytes}});
+    const ResResolver resolver({{"P0", {"key:P0", {}}}});
     const auto unknown = std::get<ResResolver::Error>(resolver.resolve("res://" + exe + "/no-such-name", exe));
     for (const std::string& address : {p0, "res://" + exe + "/P0", "res://" + exe + "/nothing"s,
                                        "res:///home/reader/Mirandolia/p0"s, "res:///p0"s}) {
@@ -107,7 +129,7 @@ TEST(ResRequestPolicy, ARefusalIsTheAnswerForAnUnknownName)
     }
     const auto served = ResRequestPolicy::answer(resolver, navigation(p0, p0, p0).asked(), exe);
     ASSERT_TRUE(std::holds_alternative<ResResolver::Document>(served));
-    EXPECT_EQ(std::get<ResResolver::Document>(served).bytes.data(), bytes.data());
+    EXPECT_EQ(std::get<ResResolver::Document>(served).key, "key:P0");
 }
 
 }  // namespace

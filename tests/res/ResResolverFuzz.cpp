@@ -1,15 +1,15 @@
 // libFuzzer target for the res resolver and the handler's decision on who is served.
-// Invariant: every address gets an error or exactly one catalogue document, byte-identical
-// to that entry. First input byte: its value modulo 3 picks the mode, the rest (divided by 3)
-// picks an executable path, a document name or which headers a request carries.
+// Invariant: every address gets an error or exactly one catalogue file, with that entry's key. First input byte: its
+// value modulo 3 picks the mode, the rest (divided by 3) picks an executable path, a document name or which headers a
+// request carries.
 //   mode 0: the remaining bytes are an address, resolved for one of a few executables;
 //   mode 1: the remaining bytes are an executable path; the address built for it
 //           (in the browser's form) must resolve to the chosen document;
 //   mode 2: the remaining bytes are a request (address, view's address, the program's last
 //           load, method, Origin, Referer, split at '\n'); a document goes only to a GET
-//           without Origin, with no referrer or a res one, for the program's own load or from
-//           a view at a res address of the same executable, and a refused request gets
-//           exactly the answer for an unknown name.
+//           without Origin or with the res documents' own, with no referrer or a res one, for
+//           the program's own load or from a view at a res address of the same executable, and
+//           a refused request gets exactly the answer for an unknown name.
 #include "platform/ResAddress.h"
 #include "platform/ResRequestPolicy.h"
 #include "platform/ResResolver.h"
@@ -28,21 +28,21 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string p0Bytes = "<html><title>P0</title><p>\x97 \x85 \xAB\xBB</p>\0tail"s;
-const std::string advertBytes = "<%@ page %><html>\xCA\xED\xE8\xE3\xE0</html>"s;
-const std::string indexBytes = "<html>index</html>"s;
-
 struct Entry {
     std::string_view name;
-    const std::string* bytes;
+    std::string_view key;
 };
-const std::array<Entry, 3> catalogue = {{{"P0", &p0Bytes}, {"ADVERT", &advertBytes},
-                                         {"Index", &indexBytes}}};
+const std::array<Entry, 4> catalogue = {
+    {{"P0", "key:P0"}, {"ADVERT", "key:ADVERT"}, {"Index", "key:Index"}, {"Text/ch.1.html", "key:ch"}}};
 
 const ResResolver& resolver()
 {
-    static const ResResolver instance({{"P0", p0Bytes}, {"ADVERT", advertBytes},
-                                       {"Index", indexBytes}});
+    static const ResResolver instance = [] {
+        ResResolver::Catalogue files;
+        for (const Entry& entry : catalogue)
+            files.emplace(std::string(entry.name), ResResolver::Entry{std::string(entry.key), {}});
+        return ResResolver(files);
+    }();
     return instance;
 }
 
@@ -70,16 +70,12 @@ int check(const ResResolver::Result& result, std::string_view input)
     int matches = 0;
     int index = -1;
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
-        const std::string& bytes = *catalogue[i].bytes;
-        if (document.bytes.data() == bytes.data() && document.bytes.size() == bytes.size()
-            && std::memcmp(document.bytes.data(), bytes.data(), bytes.size()) == 0
-            && document.name == catalogue[i].name) {
+        if (document.key == catalogue[i].key && document.name == catalogue[i].name) {
             ++matches;
             index = static_cast<int>(i);
         }
     }
-    if (matches != 1)
-        fail("served bytes are not exactly one catalogue document", input);
+    if (matches != 1) fail("served file is not exactly one catalogue entry", input);
     return index;
 }
 
@@ -91,11 +87,13 @@ bool startsWithRes(std::string_view text)
     return true;
 }
 
-// The address up to its last slash, the fragment left aside.
-std::string_view folder(std::string_view address)
+// A res address of a file of the executable, whether or not the file exists.
+bool ofExecutable(std::string_view address, std::string_view executable)
 {
-    address = address.substr(0, address.find('#'));
-    return address.substr(0, address.rfind('/') + 1);
+    if (!startsWithRes(address)) return false;
+    const auto path = ResResolver::pathIn(address, executable);
+    return std::holds_alternative<std::string>(path) ||
+           std::get<ResResolver::Error>(path).failure == ResResolver::Failure::NotFound;
 }
 
 void checkRequest(unsigned selector, std::string_view rest, std::string_view input)
@@ -116,7 +114,7 @@ void checkRequest(unsigned selector, std::string_view rest, std::string_view inp
     const std::string_view executable = executables[(selector >> 2) % executables.size()];
     const auto answer = ResRequestPolicy::answer(resolver(), request, executable);
     check(answer, input);
-    if (!ResRequestPolicy::serves(request)) {
+    if (!ResRequestPolicy::serves(request, executable)) {
         const auto* error = std::get_if<ResResolver::Error>(&answer);
         const auto unknown = std::get<ResResolver::Error>(
             resolver().resolve(ResAddress::forDocument(executable, "no such name"), executable));
@@ -124,23 +122,22 @@ void checkRequest(unsigned selector, std::string_view rest, std::string_view inp
             fail("a refused request is told apart from an unknown name", input);
         return;
     }
-    if (request.method != "GET" || request.origin)
-        fail("served a request with a body or from a script", input);
+    if (request.method != "GET" || (request.origin && *request.origin != "res://"))
+        fail("served a request with a body or from a web page's script", input);
     if (request.referrer && !startsWithRes(*request.referrer))
         fail("served a request referred by a web page", input);
     const auto decoded = [](std::string_view address) {
         return ResAddress::percentDecoded(address.substr(0, address.find('#')));
     };
-    const bool programsOwn = !request.programLoad.empty() && decoded(request.address) &&
+    const bool programsOwn = !request.origin && !request.programLoad.empty() && decoded(request.address) &&
                              decoded(request.address) == decoded(request.programLoad);
-    const bool link = startsWithRes(request.viewAddress) && !folder(request.address).empty() &&
-                      folder(request.viewAddress) == folder(request.address);
-    if (!startsWithRes(request.address) || !(programsOwn || link))
+    const bool link = ofExecutable(request.viewAddress, executable);
+    if (!ofExecutable(request.address, executable) || !(programsOwn || link))
         fail("served a request neither the program's own load nor a link in one of its documents", input);
     const auto resolved = resolver().resolve(request.address, executable);
     if (answer.index() != resolved.index() ||
         (std::holds_alternative<ResResolver::Document>(answer) &&
-         std::get<ResResolver::Document>(answer).bytes.data() != std::get<ResResolver::Document>(resolved).bytes.data()))
+         std::get<ResResolver::Document>(answer).key != std::get<ResResolver::Document>(resolved).key))
         fail("a served request is answered otherwise than its address resolves", input);
 }
 
@@ -172,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!rest.starts_with('/'))
         return 0;
-    static constexpr std::array<std::string_view, 4> names = {"p0", "P0", "advert", "iNDEX"};
+    static constexpr std::array<std::string_view, 5> names = {"p0", "P0", "advert", "iNDEX", "text/CH.1.html"};
     const std::size_t wanted = selector % names.size();
     const std::string address = ResAddress::forDocument(rest, names[wanted]);
     const int expected = wanted < 2 ? 0 : static_cast<int>(wanted) - 1;

@@ -14,28 +14,23 @@ namespace {
 using namespace std::string_literals;
 using Failure = ResResolver::Failure;
 
-// Stand-ins for the stored documents: raw 8-bit bytes and a NUL must come out unchanged.
-const std::string p0Bytes = "<html><title>P0</title>\x97\x85\xAB\xBB\0end"s;
-const std::string advertBytes = "<%@ page %><html>\xCA\xED\xE8\xE3\xE0</html>"s;
-
-ResResolver makeResolver()
+// A book's files as the handler lists them: name -> the key it reads the bytes under.
+ResResolver::Catalogue catalogue(std::initializer_list<std::string> names)
 {
-    return ResResolver({{"P0", p0Bytes}, {"ADVERT", advertBytes}});
+    ResResolver::Catalogue files;
+    for (const std::string& name : names) files.emplace(name, ResResolver::Entry{"key:" + name, {}});
+    return files;
 }
 
-const std::string& bytesOf(std::string_view name)
-{
-    return name == "P0" ? p0Bytes : advertBytes;
-}
+ResResolver makeResolver() { return ResResolver(catalogue({"P0", "ADVERT"})); }
 
-// Checks that the result is exactly the named catalogue document: its bytes, not a copy.
+// Checks that the result is exactly the named catalogue file, with its key.
 void expectDocument(const ResResolver::Result& result, std::string_view name)
 {
     const auto* document = std::get_if<ResResolver::Document>(&result);
     ASSERT_NE(document, nullptr) << "error: " << std::get<ResResolver::Error>(result).reason;
     EXPECT_EQ(document->name, name);
-    EXPECT_EQ(document->bytes.data(), bytesOf(name).data());
-    EXPECT_EQ(document->bytes.size(), bytesOf(name).size());
+    EXPECT_EQ(document->key, "key:" + std::string(name));
 }
 
 void expectError(const ResResolver::Result& result, Failure failure)
@@ -55,9 +50,8 @@ struct ResolveCase {
     Failure failure = Failure::NotFound;
 };
 
-void expectResolves(const std::vector<ResolveCase>& cases)
+void expectResolves(const std::vector<ResolveCase>& cases, const ResResolver& resolver = makeResolver())
 {
-    const ResResolver resolver = makeResolver();
     for (const ResolveCase& c : cases) {
         SCOPED_TRACE('"' + c.address + '"');
         const auto result = resolver.resolve(c.address, exe);
@@ -97,8 +91,7 @@ TEST(ResResolverResolves, Names)
 // Every letter folds, the first and the last of the alphabet too, and nothing beside them.
 TEST(ResResolverResolves, CaseFoldingCoversTheWholeAlphabet)
 {
-    const std::string az = "AZ bytes", zy = "zy bytes", brackets = "bracket bytes";
-    const ResResolver resolver({{"AZ", az}, {"zy", zy}, {"A[@", brackets}});
+    const ResResolver resolver(catalogue({"AZ", "zy", "A[@"}));
     const auto expectName = [&](const std::string& name, std::optional<std::string_view> document) {
         SCOPED_TRACE(name);
         const auto result = resolver.resolve(base + "/" + name, exe);
@@ -112,24 +105,24 @@ TEST(ResResolverResolves, CaseFoldingCoversTheWholeAlphabet)
     for (const char* name : {"A%5B%40", "a%5b%40"}) expectName(name, "A[@");
     // '[' and '@' lie beside the capitals; their neighbours 32 places on are other letters.
     for (const char* name : {"A%7B%40", "A%5B%60", "a%7b%60"}) expectName(name, std::nullopt);
-    EXPECT_THROW(ResResolver(ResResolver::Catalogue{{"AZ", az}, {"az", zy}}), std::invalid_argument);
-    EXPECT_THROW(ResResolver(ResResolver::Catalogue{{"ZY", az}, {"zy", zy}}), std::invalid_argument);
+    EXPECT_THROW(ResResolver(catalogue({"AZ", "az"})), std::invalid_argument);
+    EXPECT_THROW(ResResolver(catalogue({"ZY", "zy"})), std::invalid_argument);
+    EXPECT_THROW(ResResolver(catalogue({"Text/Ch.1.html", "text/ch.1.HTML"})), std::invalid_argument);
 }
 
 TEST(ResResolverResolves, OtherFiles)
 {
-    expectResolves({fails("res:///opt/book/Other/p0", Failure::Forbidden),
-                    fails("res:///opt/book/Mirandolia.old/p0", Failure::Forbidden),
-                    fails("res:///opt/book/p0", Failure::Forbidden),
-                    fails("res:///opt/book/mirandolia/p0", Failure::Forbidden),
-                    fails("res:///opt/book/Mirandolia/../Mirandolia/p0", Failure::Forbidden),
-                    fails("res:///opt/book/Mirandolia%2Fp0", Failure::Forbidden),
-                    fails(base, Failure::Forbidden), fails("res:///p0", Failure::Forbidden),
-                    fails(base + "//p0", Failure::Forbidden),
-                    fails(base + "/p0/", Failure::Forbidden),
-                    fails("res://host" + exe + "/p0", Failure::Forbidden),
-                    fails("res://localhost" + exe + "/p0", Failure::Forbidden),
-                    fails("res:/" + exe + "/p0", Failure::Forbidden)});
+    expectResolves(
+        {fails("res:///opt/book/Other/p0", Failure::Forbidden),
+         fails("res:///opt/book/Mirandolia.old/p0", Failure::Forbidden),
+         fails("res:///opt/book/p0", Failure::Forbidden), fails("res:///opt/book/mirandolia/p0", Failure::Forbidden),
+         fails("res:///opt/book/Mirandolia/../Mirandolia/p0", Failure::Forbidden),
+         fails("res:///opt/book/Mirandolia%2Fp0", Failure::Forbidden),
+         fails("res:///opt/book%2FMirandolia/p0", Failure::Forbidden), fails(base, Failure::Forbidden),
+         fails("res:///p0", Failure::Forbidden), fails(base + "//p0", Failure::Forbidden),
+         fails(base + "/p0/", Failure::Forbidden), fails(base + "/../p0", Failure::Forbidden),
+         fails("res://host" + exe + "/p0", Failure::Forbidden),
+         fails("res://localhost" + exe + "/p0", Failure::Forbidden), fails("res:/" + exe + "/p0", Failure::Forbidden)});
 }
 
 // Without the running executable's path there is no file whose documents may be served.
@@ -142,43 +135,31 @@ TEST(ResResolverResolves, NothingForAnEmptyExecutablePath)
 
 TEST(ResResolverResolves, EscapingNames)
 {
-    expectResolves({fails(base + "/..", Failure::Forbidden),
-                    fails(base + "/%2e%2e", Failure::Forbidden),
-                    fails(base + "/%2E%2E", Failure::Forbidden),
-                    fails(base + "/.%2e", Failure::Forbidden),
-                    fails(base + "/p0..", Failure::Forbidden),
-                    fails(base + "/%2F", Failure::Forbidden),
-                    fails(base + "/..%2Fp0", Failure::Forbidden),
-                    fails(base + "/p0%2f", Failure::Forbidden),
-                    fails(base + "/p0%00", Failure::Forbidden),
-                    fails(base + "/%00", Failure::Forbidden),
-                    fails(base + "/", Failure::NotFound)});
+    expectResolves({fails(base + "/..", Failure::Forbidden), fails(base + "/%2e%2e", Failure::Forbidden),
+                    fails(base + "/%2E%2E", Failure::Forbidden), fails(base + "/.%2e", Failure::Forbidden),
+                    fails(base + "/sub/%2e%2e/p0", Failure::Forbidden), fails(base + "/sub/./p0", Failure::Forbidden),
+                    fails(base + "/%2F", Failure::Forbidden), fails(base + "/..%2Fp0", Failure::Forbidden),
+                    fails(base + "/p0%2f", Failure::Forbidden), fails(base + "/p0%00", Failure::Forbidden),
+                    fails(base + "/%00", Failure::Forbidden), fails(base + "/", Failure::NotFound)});
 }
 
 TEST(ResResolverResolves, Malformed)
 {
-    expectResolves({fails("", Failure::Malformed), fails("res:", Failure::Malformed),
-                    fails("res://", Failure::Malformed),
-                    fails("res:" + exe + "/p0", Failure::Malformed),
-                    fails("file://" + exe + "/p0", Failure::Malformed),
-                    fails("resx://" + exe + "/p0", Failure::Malformed),
-                    fails(base + "/p0%", Failure::Malformed),
-                    fails(base + "/p0%3", Failure::Malformed),
-                    fails(base + "/%zz", Failure::Malformed),
-                    fails(base + "/%-1p0", Failure::Malformed),
-                    fails("res:///opt/book%2/Mirandolia/p0", Failure::Malformed),
-                    fails(base + "/p0?x=1", Failure::Malformed),
-                    fails(base + "/p0?", Failure::Malformed),
-                    fails(base + "/?/p0", Failure::Malformed)});
+    expectResolves(
+        {fails("", Failure::Malformed), fails("res:", Failure::Malformed), fails("res://", Failure::Malformed),
+         fails("res:" + exe + "/p0", Failure::Malformed), fails("file://" + exe + "/p0", Failure::Malformed),
+         fails("resx://" + exe + "/p0", Failure::Malformed), fails(base + "/p0%", Failure::Malformed),
+         fails(base + "/p0%3", Failure::Malformed), fails(base + "/%zz", Failure::Malformed),
+         fails(base + "/%-1p0", Failure::Malformed), fails("res:///opt/book%2/Mirandolia/p0", Failure::Malformed),
+         fails(base + "/%zz?x=1", Failure::Malformed)});
 }
 
 // A fragment picks a place in a document, not another document.
 TEST(ResResolverResolves, Fragments)
 {
-    expectResolves({ok(base + "/p0#chapter-2", "P0"), ok(base + "/ADVERT#", "ADVERT"),
-                    ok(base + "/p0#?x/../%zz", "P0"),
-                    fails(base + "/#p0", Failure::NotFound),
-                    fails(base + "/p0?x#y", Failure::Malformed),
+    expectResolves({ok(base + "/p0#chapter-2", "P0"), ok(base + "/ADVERT#", "ADVERT"), ok(base + "/p0#?x/../%zz", "P0"),
+                    fails(base + "/#p0", Failure::NotFound), ok(base + "/p0?x#y", "P0"), ok(base + "/p0?x=1", "P0"),
+                    ok(base + "/p0?", "P0"), ok(base + "/p0?%zz/../x", "P0"), fails(base + "/?/p0", Failure::NotFound),
                     fails("res://#" + exe + "/p0", Failure::Malformed)});
 }
 
@@ -234,12 +215,13 @@ TEST(ResResolverRoundTrip, BrowserFormOfAnAwkwardAddress)
 
 TEST(ResResolverCatalogue, RefusesNamesThatCannotBeAddressedOrCollide)
 {
-    for (const std::string& name : {""s, "a/b"s, ".."s, "a..b"s, "p\0"s}) {
+    for (const std::string& name : {""s, "/a"s, "a/"s, "a//b"s, ".."s, "a/../b"s, "./a"s, "p\0"s}) {
         SCOPED_TRACE(name);
-        EXPECT_THROW(ResResolver(ResResolver::Catalogue{{name, p0Bytes}}), std::invalid_argument);
+        EXPECT_THROW(ResResolver(ResResolver::Catalogue{{name, {"key", {}}}}), std::invalid_argument);
     }
-    EXPECT_THROW(ResResolver(ResResolver::Catalogue{{"P0", p0Bytes}, {"p0", advertBytes}}),
-                 std::invalid_argument);
+    EXPECT_THROW(ResResolver(catalogue({"P0", "p0"})), std::invalid_argument);
+    // Dots and folders are a real book's names.
+    EXPECT_NO_THROW(ResResolver(catalogue({"a..b", "sect.apt-get.html", "Common_Content/css/x.css", ".hidden"})));
 }
 
 TEST(ResResolverCatalogue, EmptyCatalogueServesNothing)
@@ -248,15 +230,69 @@ TEST(ResResolverCatalogue, EmptyCatalogueServesNothing)
     expectError(resolver.resolve(base + "/p0", exe), Failure::NotFound);
 }
 
-TEST(ResResolverCatalogue, EmptyDocumentIsServed)
+// The paths a real book's references reach, once the browser has resolved them against the
+// referring document's address: folders, dots, any case, escapes, queries and places.
+TEST(ResResolverPaths, AReferenceResolvedByTheBrowserFindsItsFile)
 {
-    const std::string empty;
-    const ResResolver resolver({{"EMPTY", empty}});
-    const auto result = resolver.resolve(base + "/empty", exe);
-    const auto* document = std::get_if<ResResolver::Document>(&result);
-    ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->name, "EMPTY");
-    EXPECT_TRUE(document->bytes.empty());
+    const ResResolver book(catalogue({"P0", "ADVERT", "index.html", "sect.apt-get.html", "Chapter2.html",
+                                      "OEBPS/Text/ch.1.xhtml", "OEBPS/Styles/book.css", "images/Фото 1.png",
+                                      "fonts/Serif.woff2", "a b/100%.html", "chapter3.htm", "data.json"}));
+    expectResolves(
+        {ok(base + "/index.html", "index.html"), ok(base + "/INDEX.HTML", "index.html"),
+         ok(base + "/sect.apt-get.html", "sect.apt-get.html"),
+         ok(base + "/OEBPS/Text/ch.1.xhtml", "OEBPS/Text/ch.1.xhtml"),
+         ok(base + "/oebps/text/CH.1.XHTML#part-2", "OEBPS/Text/ch.1.xhtml"),
+         ok(base + "/OEBPS/Styles/book.css?v=3", "OEBPS/Styles/book.css"),
+         ok(base + "/images/%D0%A4%D0%BE%D1%82%D0%BE%201.png", "images/Фото 1.png"),
+         ok(base + "/fonts/Serif.woff2", "fonts/Serif.woff2"), ok(base + "/a%20b/100%25.html", "a b/100%.html"),
+         ok(base + "/data.json", "data.json"),
+         // A name without a dot finds its .html, as older books link: "chapter2".
+         ok(base + "/chapter2", "Chapter2.html"), ok(base + "/CHAPTER2?x=1#y", "Chapter2.html"),
+         ok(base + "/index", "index.html"), fails(base + "/chapter3", Failure::NotFound),
+         fails(base + "/sect", Failure::NotFound), fails(base + "/index.", Failure::NotFound),
+         fails(base + "/index.htm", Failure::NotFound), fails(base + "/OEBPS/Text", Failure::NotFound),
+         fails(base + "/OEBPS/Text/", Failure::Forbidden), fails(base + "/Text/ch.1.xhtml", Failure::NotFound),
+         fails(base + "/OEBPS%2FText%2Fch.1.xhtml", Failure::Forbidden),
+         fails(base + "/OEBPS/Text/%2e%2e/Styles/book.css", Failure::Forbidden),
+         fails(base + "/fonts/Serif.woff2%00", Failure::Forbidden)},
+        book);
+}
+
+TEST(ResResolverPaths, ContentTypesByName)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"P0", "text/html"},
+        {"ch.1.html", "text/html"},
+        {"A.HTM", "text/html"},
+        {"Text/c.xhtml", "application/xhtml+xml"},
+        {"s.css", "text/css"},
+        {"s.js", "text/javascript"},
+        {"m.mjs", "text/javascript"},
+        {"d.json", "application/json"},
+        {"i.svg", "image/svg+xml"},
+        {"i.png", "image/png"},
+        {"i.JPG", "image/jpeg"},
+        {"i.jpeg", "image/jpeg"},
+        {"i.gif", "image/gif"},
+        {"i.webp", "image/webp"},
+        {"i.avif", "image/avif"},
+        {"favicon.ico", "image/vnd.microsoft.icon"},
+        {"f.woff", "font/woff"},
+        {"f.woff2", "font/woff2"},
+        {"f.ttf", "font/ttf"},
+        {"f.otf", "font/otf"},
+        {"read.txt", "text/plain"},
+        {"a.pdf", "application/octet-stream"},
+        {"a.html.bak", "application/octet-stream"},
+        {"a.", "application/octet-stream"},
+        {"v1.2/README", "text/html"},
+    };
+    for (const auto& [name, type] : cases) EXPECT_EQ(ResResolver::contentType(name), type) << name;
+    // The catalogue's own type, where it gives one, goes before the name's.
+    const ResResolver resolver({{"P0", {"key:P0", "application/xhtml+xml"}}});
+    const auto result = resolver.resolve(base + "/p0", exe);
+    ASSERT_TRUE(std::holds_alternative<ResResolver::Document>(result));
+    EXPECT_EQ(std::get<ResResolver::Document>(result).mimeType, "application/xhtml+xml");
 }
 
 } // namespace

@@ -16,6 +16,9 @@ void ExtraDocuments::add(const WebBrowser& browser, const std::map<std::string, 
     g_mkdir_with_parents(folder.c_str(), 0700);
     std::string list = "<gresources><gresource prefix=\"" BOOK_RESOURCE_PREFIX "/html\">";
     for (const auto& [name, bytes] : documents) {
+        // A name may be a path in folders, as a book's files are.
+        if (const auto slash = name.rfind('/'); slash != std::string::npos)
+            g_mkdir_with_parents((folder + "/" + name.substr(0, slash)).c_str(), 0700);
         std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
         list += "<file>" + name + "</file>";
     }

@@ -8,6 +8,7 @@
 // registered in the running program), so the res: handler serves them like the book's own.
 class ExtraDocuments {
 public:
-    // Name -> bytes. Must come before the handler's first request, which reads the catalogue.
+    // Name (a path, '/' between folders) -> bytes. Must come before the handler's first request, which reads the
+    // catalogue.
     static void add(const WebBrowser& browser, const std::map<std::string, std::string>& documents);
 };
