@@ -4,7 +4,8 @@
 //   grow-book FACTOR --host HOST --contact ADDRESS INPUT OUTPUT
 // Or a large book folder for the kit, from a small book's folder (its book.ini, advert,
 // picture and icon): a start document that links to DOCUMENTS chapters of about BYTES in all,
-// the first link a block at the top of the page, as in the second sample book.
+// kept in the folder chapters/, the first link a block at the top of the page, as in the second
+// sample book.
 //   grow-book folder --documents N --bytes BYTES TEMPLATE_FOLDER OUTPUT_FOLDER
 #include <filesystem>
 #include <cstdio>
@@ -89,7 +90,7 @@ int largeFolder(int argc, char** argv)
     }
     if (documents < 1 || bytes < 1 || from.empty() || to.empty()) return usage();
     namespace fs = std::filesystem;
-    fs::create_directories(to);
+    fs::create_directories(fs::path(to) / "chapters");
     for (const char* file : {"advert.html", "picture.jpg", "MAINICON.png"})
         fs::copy_file(fs::path(from) / file, fs::path(to) / file, fs::copy_options::overwrite_existing);
     // Another executable and desktop identity, so that it installs beside the small book.
@@ -108,17 +109,18 @@ int largeFolder(int argc, char** argv)
     std::ofstream index(fs::path(to) / "book.html", std::ios::trunc);
     index << Head << "<title>The large atlas</title>\n" << style << "</head>\n<body>\n"
           << "<div class=\"opening\"><h1>The large atlas</h1></div>\n"
-          << "<p><a class=\"chapter\" href=\"" << chapterName(documents / 2 + 1) << "\">Chapter "
+          << "<p><a class=\"chapter\" href=\"chapters/" << chapterName(documents / 2 + 1) << ".html\">Chapter "
           << documents / 2 + 1 << "</a></p>\n<p>";
-    for (long n = 1; n <= documents; ++n) index << "<a href=\"" << chapterName(n) << "\">" << n << "</a>\n";
+    for (long n = 1; n <= documents; ++n)
+        index << "<a href=\"chapters/" << chapterName(n) << ".html\">" << n << "</a>\n";
     index << "</p>\n<p><a href=\"http://@PUBLISHER_SITE_HOST@/atlas/\" target=\"_blank\">the atlas online</a> · "
           << "<a href=\"mailto:@ADVERTISING_CONTACT_ADDRESS@\">write to us</a></p>\n</body>\n</html>\n";
     for (long n = 1; n <= documents; ++n) {
-        std::ofstream chapter(fs::path(to) / (chapterName(n) + ".html"), std::ios::trunc);
+        std::ofstream chapter(fs::path(to) / "chapters" / (chapterName(n) + ".html"), std::ios::trunc);
         chapter << Head << "<title>Chapter " << n << "</title>\n" << style << "</head>\n<body>\n"
                 << "<div class=\"opening\"><h1>Chapter " << n << "</h1></div>\n"
-                << "<p><a href=\"p0\">Back to the beginning</a> · <a href=\"" << chapterName(n % documents + 1)
-                << "\">On</a></p>\n"
+                << "<p><a href=\"../book.html\">Back to the beginning</a> · <a href=\""
+                << chapterName(n % documents + 1) << ".html\">On</a></p>\n"
                 << prose(static_cast<std::size_t>(bytes / documents), static_cast<unsigned>(n)) << "</body>\n</html>\n";
         if (!chapter) return 1;
     }

@@ -6,8 +6,8 @@
 #
 # Unless --growth or --only-given is given, two more books are built through the kit, each in a
 # build folder of its own under build/bench/books/, and measured beside the first: the second
-# sample book (tests/books/second) and a large book that grow-book makes (400 documents, about
-# 6 MB); in each the link at the top of the start page is followed.
+# sample book (tests/books/second) and a large book that grow-book makes (400 documents in a
+# folder, about 6 MB); in each the link at the top of the start page is followed.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -42,8 +42,10 @@ done
 if [ "$kit_books" = yes ]; then
     cmake --build build -j4 --target grow-book >/dev/null
     folder=build/bench/books/large-folder
-    [ -f "$folder/book.html" ] ||
+    if [ ! "$folder/book.html" -nt build/bench/grow-book ]; then
+        rm -rf "$folder"
         build/bench/grow-book folder --documents 400 --bytes 6000000 tests/books/second "$folder"
+    fi
     second=$(kit_book second "$PWD/tests/books/second")
     large=$(kit_book large "$PWD/$folder")
     # After the caller's books (or this build's): the first of those is their measure.

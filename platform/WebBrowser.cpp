@@ -128,6 +128,17 @@ void WebBrowser::firstLoad()
 void WebBrowser::afterNextFrame(std::function<void()> step)
 {
     nextStep_ = std::move(step);
+    // Once a frame has shown the answer to the reader's command (the cover gone), the rest
+    // only keeps the reader from the page: the parts follow each other as the loop is idle.
+    if (answered_) {
+        nextFrameLate_ = Glib::signal_idle().connect(
+            [this] {
+                runNextStep();
+                return false;
+            },
+            Glib::PRIORITY_DEFAULT_IDLE);
+        return;
+    }
     if (clock_) {
         nextFrame_ = SignalConnection(clock_.get(), "after-paint", G_CALLBACK(Thunks::stepAfterPaint), this);
         gdk_frame_clock_request_phase(clock_.get(), GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
@@ -140,7 +151,13 @@ void WebBrowser::afterNextFrame(std::function<void()> step)
         FrameWaitMs, Glib::PRIORITY_LOW);
 }
 
-void WebBrowser::Thunks::stepAfterPaint(GdkFrameClock*, gpointer self) { static_cast<WebBrowser*>(self)->runNextStep(); }
+void WebBrowser::Thunks::stepAfterPaint(GdkFrameClock*, gpointer self)
+{
+    auto* browser = static_cast<WebBrowser*>(self);
+    // This frame shows what a command given before it did.
+    if (browser->pending_) browser->answered_ = true;
+    browser->runNextStep();
+}
 
 void WebBrowser::runNextStep()
 {

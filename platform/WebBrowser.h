@@ -66,6 +66,7 @@ private:
     bool firstFrameShown_ = false;        // from then on WebKit is loading or loaded
     std::shared_ptr<void> loading_;       // while WebKit loads in the background
     bool starting_ = false;               // from then until the engine's first load
+    bool answered_ = false;               // a frame has shown the page asked for meanwhile
     bool pageAsked_ = false;              // a page has been asked for: no empty page then
     std::optional<std::string> pending_;  // the page asked for before the engine was made, or
                                           // before its first load
