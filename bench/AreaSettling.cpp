@@ -3,7 +3,7 @@
 namespace {
 // An area with fewer pixels than this off its first pixel's colour shows nothing yet.
 constexpr int ContentPixels = 200;
-}
+}  // namespace
 
 AreaSettling::AreaSettling(Clock::time_point from, std::chrono::milliseconds quiet, std::optional<std::uint64_t> before)
     : from_(from), changedAt_(from), quiet_(quiet), before_(before)
@@ -23,7 +23,4 @@ bool AreaSettling::look(const PixelView& area, bool shown)
     return shown && countable_ && now - changedAt_ >= quiet_;
 }
 
-double AreaSettling::settledMs() const
-{
-    return std::chrono::duration<double, std::milli>(changedAt_ - from_).count();
-}
+double AreaSettling::settledMs() const { return std::chrono::duration<double, std::milli>(changedAt_ - from_).count(); }

@@ -25,7 +25,7 @@ constexpr Rgb White = rgb(L::White);
 constexpr int CoverLeft = L::enter.left, CoverTop = L::enter.top, CoverWidth = L::enter.width;
 constexpr Rect CoverSample{CoverLeft + 20, CoverTop + 20, 8, 8};
 constexpr Rect HeaderSample{20, 24, 8, 8};
-constexpr Rect EntryLabel = rect(L::Label11);                                 // ">>"
+constexpr Rect EntryLabel = rect(L::Label11);       // ">>"
 constexpr Rect ReadingArea = rect(L::WebBrowser1);  // the page's place, inside it also once the panel has folded
 constexpr int SidePanelLeft = L::Panel6.left, SidePanelRow = CoverTop + 150;  // a row of Panel6 above its text
 
@@ -128,7 +128,8 @@ void StartupRounds::book(const std::string& label, const std::string& path)
             const auto followed = Clock::now();
             screen_.releaseButton(1);
             AreaSettling document(followed, quiet(), page.digest());
-            const auto at = waitUntil(tree, followed, [&] { return document.look(screen_.grab(offset(ReadingArea, w))); });
+            const auto at =
+                waitUntil(tree, followed, [&] { return document.look(screen_.grab(offset(ReadingArea, w))); });
             if (at) snap(label, "linked", w);
             at ? linked.add(document.settledMs()) : linked.miss();
         }

@@ -7,9 +7,9 @@
 // kept in the folder chapters/, the first link a block at the top of the page, as in the second
 // sample book.
 //   grow-book folder --documents N --bytes BYTES TEMPLATE_FOLDER OUTPUT_FOLDER
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -73,8 +73,9 @@ std::string chapterName(int n)
     return name;
 }
 
-const char* const Head = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n"
-                         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n";
+const char* const Head =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n";
 
 int largeFolder(int argc, char** argv)
 {
@@ -82,11 +83,16 @@ int largeFolder(int argc, char** argv)
     std::string from, to;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--documents" && i + 1 < argc) documents = std::atol(argv[++i]);
-        else if (arg == "--bytes" && i + 1 < argc) bytes = std::atol(argv[++i]);
-        else if (from.empty()) from = arg;
-        else if (to.empty()) to = arg;
-        else return usage();
+        if (arg == "--documents" && i + 1 < argc)
+            documents = std::atol(argv[++i]);
+        else if (arg == "--bytes" && i + 1 < argc)
+            bytes = std::atol(argv[++i]);
+        else if (from.empty())
+            from = arg;
+        else if (to.empty())
+            to = arg;
+        else
+            return usage();
     }
     if (documents < 1 || bytes < 1 || from.empty() || to.empty()) return usage();
     namespace fs = std::filesystem;
@@ -102,12 +108,14 @@ int largeFolder(int argc, char** argv)
         outIni << line << "\n";
     }
 
-    const std::string style = "<style type=\"text/css\">\nbody { margin: 0 }\n"
-                              ".opening { height: 150px; background-color: #B03A2E; color: #FFFFFF }\n"
-                              "a.chapter { display: block; height: 120px; background-color: #2E86C1; color: #FFFFFF }\n"
-                              "</style>\n";
+    const std::string style =
+        "<style type=\"text/css\">\nbody { margin: 0 }\n"
+        ".opening { height: 150px; background-color: #B03A2E; color: #FFFFFF }\n"
+        "a.chapter { display: block; height: 120px; background-color: #2E86C1; color: #FFFFFF }\n"
+        "</style>\n";
     std::ofstream index(fs::path(to) / "book.html", std::ios::trunc);
-    index << Head << "<title>The large atlas</title>\n" << style << "</head>\n<body>\n"
+    index << Head << "<title>The large atlas</title>\n"
+          << style << "</head>\n<body>\n"
           << "<div class=\"opening\"><h1>The large atlas</h1></div>\n"
           << "<p><a class=\"chapter\" href=\"chapters/" << chapterName(documents / 2 + 1) << ".html\">Chapter "
           << documents / 2 + 1 << "</a></p>\n<p>";
@@ -117,7 +125,8 @@ int largeFolder(int argc, char** argv)
           << "<a href=\"mailto:@ADVERTISING_CONTACT_ADDRESS@\">write to us</a></p>\n</body>\n</html>\n";
     for (long n = 1; n <= documents; ++n) {
         std::ofstream chapter(fs::path(to) / "chapters" / (chapterName(n) + ".html"), std::ios::trunc);
-        chapter << Head << "<title>Chapter " << n << "</title>\n" << style << "</head>\n<body>\n"
+        chapter << Head << "<title>Chapter " << n << "</title>\n"
+                << style << "</head>\n<body>\n"
                 << "<div class=\"opening\"><h1>Chapter " << n << "</h1></div>\n"
                 << "<p><a href=\"../book.html\">Back to the beginning</a> · <a href=\""
                 << chapterName(n % documents + 1) << ".html\">On</a></p>\n"
@@ -135,11 +144,16 @@ int main(int argc, char** argv)
     int factor = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--host" || arg == "--contact") && i + 1 < argc) (arg == "--host" ? host : contact) = argv[++i];
-        else if (!factor) factor = std::atoi(arg.c_str());
-        else if (input.empty()) input = arg;
-        else if (output.empty()) output = arg;
-        else return usage();
+        if ((arg == "--host" || arg == "--contact") && i + 1 < argc)
+            (arg == "--host" ? host : contact) = argv[++i];
+        else if (!factor)
+            factor = std::atoi(arg.c_str());
+        else if (input.empty())
+            input = arg;
+        else if (output.empty())
+            output = arg;
+        else
+            return usage();
     }
     if (factor < 1 || host.empty() || contact.empty() || input.empty() || output.empty()) return usage();
 

@@ -67,8 +67,8 @@ void addBookTargets(BenchReport& report, const std::string& book, const std::str
 {
     report.ratioTarget(book + ": cover first frame / " + first + " cover first frame",
                        {book, "launch -> cover first frame"}, {first, "launch -> cover first frame"}, 1.1);
-    report.ratioTarget(book + ": link to painted / " + first + " >> to painted", {book, "click link -> document painted"},
-                       {first, "click >> -> book painted"}, 1.5);
+    report.ratioTarget(book + ": link to painted / " + first + " >> to painted",
+                       {book, "click link -> document painted"}, {first, "click >> -> book painted"}, 1.5);
 }
 
 void addGrowthTargets(BenchReport& report, const std::vector<BenchOptions::GrownBook>& books)

@@ -152,8 +152,7 @@ std::size_t WebKitBrowser::printsInProgress() const { return printer_->inProgres
 unsigned WebKitBrowser::resRequestsSeen() const { return ResScheme::requestsSeen(); }
 
 // The module's exported names (BOOK_WEB_ENGINE_PREPARE, BOOK_WEB_ENGINE_START_STEP,
-// BOOK_WEB_ENGINE_FACTORY); everything
-// else in it stays inside.
+// BOOK_WEB_ENGINE_FACTORY); everything else in it stays inside.
 extern "C" __attribute__((visibility("default"))) void book_web_engine_prepare()
 {
     const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);

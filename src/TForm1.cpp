@@ -306,7 +306,10 @@ void TForm1::onClick(Gtk::Widget& element, const char* action)
     // comes to it unpaired; over the element, without a drag between, it is still the click.
     auto pressedAt = std::make_shared<std::optional<std::pair<double, double>>>();
     gesture->signal_pressed().connect([pressedAt](int presses, double x, double y) {
-        if (presses == 1) *pressedAt = std::pair(x, y); else pressedAt->reset();
+        if (presses == 1)
+            *pressedAt = std::pair(x, y);
+        else
+            pressedAt->reset();
     });
     gesture->signal_released().connect([this, inside, pressedAt, action](int presses, double x, double y) {
         pressedAt->reset();
