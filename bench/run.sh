@@ -32,7 +32,7 @@ kit_book() {
     dir=build/bench/books/$1
     cmake -S . -B "$dir" -DBOOK_DIR="$2" -DBOOK_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$dir" -j4 --target book >/dev/null
-    find "$dir" -maxdepth 1 -type f -perm -u+x -newer "$dir/CMakeCache.txt" | head -n 1
+    find "$dir" -maxdepth 1 -type f -perm -u+x | head -n 1
 }
 
 for arg do
