@@ -378,3 +378,19 @@ endif()
 if(NOT EXISTS "${BOOK_DIR}/${BOOK_START}" AND NOT IS_SYMLINK "${BOOK_DIR}/${BOOK_START}")
   message(FATAL_ERROR "${BOOK_DIR}/${BOOK_START}: missing: it is the book's start document (${_book_start_origin})")
 endif()
+
+# [Book] Contents= the book's navigation document (an EPUB 3 nav or an EPUB 2 toc.ncx), a path
+# in the book's folder; make-book contents reads the book's contents from it.
+book_description_value(Book Contents BOOK_CONTENTS_FILE)
+if(BOOK_CONTENTS_FILE_LINE)
+  string(STRIP "${BOOK_CONTENTS_FILE}" BOOK_CONTENTS_FILE)
+  set(_book_contents_origin "${BOOK_DESCRIPTION}:${BOOK_CONTENTS_FILE_LINE}: [Book] Contents")
+  if(NOT BOOK_CONTENTS_FILE MATCHES "^[^/\\\\]" OR BOOK_CONTENTS_FILE MATCHES "(^|/)\\.\\.?(/|$)|//|/$|\\\\|[;\"]")
+    book_value_error("contents" "${BOOK_CONTENTS_FILE}" "${_book_contents_origin}"
+                     "a path in the book's folder, with '/' between folders, no \"..\" and no ';' or '\"'")
+  endif()
+  if(NOT EXISTS "${BOOK_DIR}/${BOOK_CONTENTS_FILE}" AND NOT IS_SYMLINK "${BOOK_DIR}/${BOOK_CONTENTS_FILE}")
+    message(FATAL_ERROR "${BOOK_DIR}/${BOOK_CONTENTS_FILE}: missing: it is the book's navigation document "
+                        "(${_book_contents_origin})")
+  endif()
+endif()

@@ -40,4 +40,18 @@ public:
     // The zoom of the pages shown, 1 = 100 %; it holds for the rest of the run.
     virtual double zoomLevel() const = 0;
     virtual void setZoomLevel(double level) = 0;
+
+    // The view's own history of the run, as the reader went: back and forward to the pages
+    // before and after the one on show, each at the place the reader left it. Nothing of it is
+    // kept after the run.
+    virtual bool canGoBack() const = 0;
+    virtual bool canGoForward() const = 0;
+    // Nothing happens when there is no page before (after) the one on show.
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    // Told whenever canGoBack or canGoForward may have changed.
+    virtual void onHistoryChanged(std::function<void()> handler) = 0;
+    // Navigate, and once the page has loaded its `heading`-th h1, h2 or h3 (from 0, in the
+    // document's order) is scrolled to the top of the view: how a heading without an id is reached.
+    virtual void NavigateToHeading(const std::string& address, unsigned heading) = 0;
 };

@@ -119,7 +119,9 @@ void WebBrowser::firstLoad()
     starting_ = false;
     // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
     // hidden stack page) was seen to freeze the window for half a second when shown.
-    if (pending_)
+    if (pending_ && pendingHeading_)
+        engine_->NavigateToHeading(*std::exchange(pending_, std::nullopt), *std::exchange(pendingHeading_, {}));
+    else if (pending_)
         engine_->Navigate(*std::exchange(pending_, std::nullopt));
     else if (prewarm_ && !pageAsked_)
         engine_->prewarm();
@@ -184,6 +186,9 @@ void WebBrowser::createEngine()
     engine_->onContextMenu([this] {
         if (contextMenu_) contextMenu_();
     });
+    engine_->onHistoryChanged([this] {
+        if (historyChanged_) historyChanged_();
+    });
     engine_->setZoomLevel(zoom_);
     Gtk::Widget& view = engine_->widget();
     view.set_hexpand(true);
@@ -193,16 +198,48 @@ void WebBrowser::createEngine()
 
 void WebBrowser::Navigate(const std::string& address)
 {
-    if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr))
-        throw BrowserError("The address is not valid: " + address, InvalidArgument);
-    pageAsked_ = true;
-    // While WebKit loads and the engine starts, the page waits for it.
-    if (!engine_ && firstFrameShown_ && !loading_ && !starting_) createEngine();
-    if (engine_ && !starting_)
+    if (readyFor(address))
         engine_->Navigate(address);
     else
         pending_ = address;
 }
+
+bool WebBrowser::readyFor(const std::string& address)
+{
+    if (address.empty() || !g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr))
+        throw BrowserError("The address is not valid: " + address, InvalidArgument);
+    pageAsked_ = true;
+    pendingHeading_.reset();
+    // While WebKit loads and the engine starts, the page waits for it.
+    if (!engine_ && firstFrameShown_ && !loading_ && !starting_) createEngine();
+    return engine_ && !starting_;
+}
+
+void WebBrowser::NavigateToHeading(const std::string& address, unsigned heading)
+{
+    if (readyFor(address)) {
+        engine_->NavigateToHeading(address, heading);
+    } else {
+        pending_ = address;
+        pendingHeading_ = heading;
+    }
+}
+
+bool WebBrowser::canGoBack() const { return engine_ && engine_->canGoBack(); }
+
+bool WebBrowser::canGoForward() const { return engine_ && engine_->canGoForward(); }
+
+void WebBrowser::goBack()
+{
+    if (engine_) engine_->goBack();
+}
+
+void WebBrowser::goForward()
+{
+    if (engine_) engine_->goForward();
+}
+
+void WebBrowser::onHistoryChanged(std::function<void()> handler) { historyChanged_ = std::move(handler); }
 
 void WebBrowser::Print(Gtk::Window& parent)
 {

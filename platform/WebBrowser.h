@@ -38,6 +38,14 @@ public:
     void endFind() override;
     double zoomLevel() const override;
     void setZoomLevel(double level) override;
+    // No history before the engine is made.
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    void goBack() override;
+    void goForward() override;
+    void onHistoryChanged(std::function<void()> handler) override;
+    // A heading asked for before the engine is made is scrolled to once its page has loaded.
+    void NavigateToHeading(const std::string& address, unsigned heading) override;
 
     // For the tests: null (or empty, or none) until the engine is made.
     WebKitWebView* view() const { return engine_ ? engine_->view() : nullptr; }
@@ -57,6 +65,8 @@ private:
     // Runs `step` once the window's next frame is on the screen (or after a while without one).
     void afterNextFrame(std::function<void()> step);
     void runNextStep();
+    // Checks the address (throws BrowserError); whether the engine can load it now, or it waits.
+    bool readyFor(const std::string& address);
 
     Gtk::Box area_;  // first: it holds the view until all that uses the view has gone
     sigc::connection mapped_;
@@ -74,6 +84,8 @@ private:
     SignalConnection nextFrame_;          // the frame it waits for
     sigc::connection nextFrameLate_;      // or the time it waits at most
     std::function<void()> contextMenu_;
-    double zoom_ = 1.0;  // kept for an engine made later
+    std::function<void()> historyChanged_;
+    std::optional<unsigned> pendingHeading_;  // with pending_
+    double zoom_ = 1.0;                       // kept for an engine made later
     std::unique_ptr<WebEngine> engine_;
 };

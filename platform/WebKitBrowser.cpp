@@ -10,6 +10,7 @@
 
 #include "platform/PageGuard.h"
 #include "platform/PageWindow.h"
+#include "platform/ResAddress.h"
 #include "platform/ResScheme.h"
 #include "platform/SeparateWindows.h"
 #include "platform/WebPrinter.h"
@@ -54,6 +55,8 @@ struct WebKitBrowser::Thunks {
     static gboolean queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
     static void findAnswer(WebKitFindController*, guint matches, gpointer self);
     static void findFailed(WebKitFindController*, gpointer self);
+    static void historyChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self);
+    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 };
 
 WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
@@ -78,6 +81,9 @@ WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
     WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
     countedSignal_ = SignalConnection(find, "counted-matches", G_CALLBACK(Thunks::findAnswer), this);
     failedSignal_ = SignalConnection(find, "failed-to-find-text", G_CALLBACK(Thunks::findFailed), this);
+    historySignal_ = SignalConnection(webkit_web_view_get_back_forward_list(view_.get()), "changed",
+                                      G_CALLBACK(Thunks::historyChanged), this);
+    loadSignal_ = SignalConnection(view_.get(), "load-changed", G_CALLBACK(Thunks::loadChanged), this);
     widget_ = Glib::wrap(GTK_WIDGET(view_.get()));
 }
 
@@ -85,10 +91,78 @@ WebKitBrowser::~WebKitBrowser() = default;
 
 void WebKitBrowser::Navigate(const std::string& address)
 {
+    headingAddress_.clear();
     // A dialog the page has open would hold the load until answered.
     guard_->dialogs().dismiss();
     ResScheme::programLoads(view_.get(), address.c_str());
     webkit_web_view_load_uri(view_.get(), address.c_str());
+}
+
+void WebKitBrowser::NavigateToHeading(const std::string& address, unsigned heading)
+{
+    Navigate(address);
+    headingAddress_ = address;
+    heading_ = heading;
+}
+
+bool WebKitBrowser::canGoBack() const
+{
+    // The empty page that started the web process under the cover is no page of the reader's.
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(view_.get());
+    WebKitBackForwardListItem* back = webkit_back_forward_list_get_back_item(list);
+    if (!back) return false;
+    const bool first = !webkit_back_forward_list_get_nth_item(list, -2);
+    return !(first && g_strcmp0(webkit_back_forward_list_item_get_uri(back), "about:blank") == 0);
+}
+
+bool WebKitBrowser::canGoForward() const { return webkit_web_view_can_go_forward(view_.get()); }
+
+void WebKitBrowser::goBack()
+{
+    if (canGoBack()) goTo(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_.get())));
+}
+
+void WebKitBrowser::goForward()
+{
+    goTo(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_.get())));
+}
+
+void WebKitBrowser::goTo(WebKitBackForwardListItem* item)
+{
+    if (!item) return;
+    headingAddress_.clear();
+    guard_->dialogs().dismiss();
+    // The program's own load: a book's document is served again although the view may still
+    // show a web page that replaced it. WebKit restores the place the reader left it at.
+    ResScheme::programLoads(view_.get(), webkit_back_forward_list_item_get_uri(item));
+    webkit_web_view_go_to_back_forward_list_item(view_.get(), item);
+}
+
+void WebKitBrowser::onHistoryChanged(std::function<void()> handler) { historyChanged_ = std::move(handler); }
+
+void WebKitBrowser::Thunks::historyChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self)
+{
+    auto* browser = static_cast<WebKitBrowser*>(self);
+    if (browser->historyChanged_) browser->historyChanged_();
+}
+
+void WebKitBrowser::Thunks::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self)
+{
+    auto* browser = static_cast<WebKitBrowser*>(self);
+    if (event != WEBKIT_LOAD_FINISHED || browser->headingAddress_.empty()) return;
+    const auto withoutFragment = [](std::string_view address) {
+        return ResAddress::percentDecoded(address.substr(0, address.find('#')));
+    };
+    const char* shown = webkit_web_view_get_uri(view);
+    const bool arrived = shown && withoutFragment(shown) == withoutFragment(browser->headingAddress_);
+    browser->headingAddress_.clear();
+    if (!arrived) return;  // another page came instead
+    // In a world of the program's own: the page's scripts neither see nor change it.
+    const std::string script =
+        "(function (n) { const h = document.querySelectorAll('h1, h2, h3')[n];"
+        " if (h) h.scrollIntoView({block: 'start'}); })(" +
+        std::to_string(browser->heading_) + ")";
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, "book-contents", nullptr, nullptr, nullptr, nullptr);
 }
 
 void WebKitBrowser::prewarm() { Navigate("about:blank"); }

@@ -38,6 +38,13 @@ public:
     void endFind() override;
     double zoomLevel() const override;
     void setZoomLevel(double level) override;
+    // Through WebKit's back-forward list of the view.
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    void goBack() override;
+    void goForward() override;
+    void onHistoryChanged(std::function<void()> handler) override;
+    void NavigateToHeading(const std::string& address, unsigned heading) override;
 
     WebKitWebView* view() const override { return view_.get(); }
     std::vector<PageWindow*> separateWindows() const override;
@@ -47,6 +54,8 @@ public:
 
 private:
     struct Thunks;  // the view's C signal handlers
+    // Goes to a page of the view's history as a load of the program's own.
+    void goTo(WebKitBackForwardListItem* item);
 
     GObjectHolder<WebKitWebView> view_;  // first: it outlives all that uses it
     Gtk::Widget* widget_ = nullptr;      // the view's wrapper, owned by the view
@@ -57,4 +66,10 @@ private:
     std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
     std::function<void(unsigned)> findAnswer_;
     SignalConnection countedSignal_, failedSignal_;  // on the view's find controller
+    std::function<void()> historyChanged_;
+    SignalConnection historySignal_;  // on the view's back-forward list
+    // The heading to scroll to once `headingAddress_` has loaded; none when the address is empty.
+    std::string headingAddress_;
+    unsigned heading_ = 0;
+    SignalConnection loadSignal_;
 };

@@ -8,6 +8,7 @@
 
 #include <giomm/resource.h>
 #include <glibmm/miscutils.h>
+#include <glibmm/uriutils.h>
 #include <gtkmm/application.h>
 #include <gtkmm/settings.h>
 
@@ -31,6 +32,9 @@ constexpr const char* AdvertisingSubject = "Размещение рекламы 
 // The keys and the wheel zoom through the same commands.
 constexpr const char* ZoomInAction = "zoom-in";
 constexpr const char* ZoomOutAction = "zoom-out";
+// The mouse's buttons and BackSpace go back and forward through the same commands.
+constexpr const char* BackAction = "back";
+constexpr const char* ForwardAction = "forward";
 
 int screenDensity()
 {
@@ -78,6 +82,7 @@ TForm1::TForm1(Browser* commands)
 
 TForm1::~TForm1()
 {
+    historyInput_.reset();
     keyboard_.reset();
     framePlacement_.disconnect();
     applicationSet_.disconnect();
@@ -182,6 +187,10 @@ std::vector<TForm1::Command> TForm1::commands()
         {ZoomOutAction, &TForm1::zoomOut, Applies::Reading, {"<Control>minus", "<Control>KP_Subtract"}},
         {"zoom-reset", &TForm1::zoomReset, Applies::Reading, {"<Control>0", "<Control>KP_0"}},
         {"fullscreen", &TForm1::toggleFullScreen, Applies::Always, {"F11"}},
+        // Back and forward through the reading view's history, and the book's contents.
+        {BackAction, &TForm1::goBack, Applies::GoesBack, {"<Alt>Left", "<Alt>KP_Left", "Back"}},
+        {ForwardAction, &TForm1::goForward, Applies::GoesForward, {"<Alt>Right", "<Alt>KP_Right", "Forward"}},
+        {"contents", &TForm1::toggleContents, Applies::Reading, {"F9"}},
         // The same as closing the window: no prompt, the program ends.
         {"close", &TForm1::close, Applies::Always, {"<Control>w", "<Control>q"}},
     };
@@ -213,6 +222,11 @@ void TForm1::addActions()
     stateWatch_.push_back(enter.property_visible().signal_changed().connect(changed));
     stateWatch_.push_back(findBar().property_search_mode_enabled().signal_changed().connect(changed));
     stateWatch_.push_back(PopupMenu1.popover().property_visible().signal_changed().connect(changed));
+    // So do the pages before and after the one on show; the contents do not outlast the view.
+    commands_->onHistoryChanged(changed);
+    stateWatch_.push_back(enter.property_visible().signal_changed().connect([this] {
+        if (enter.get_visible()) contents_.close();
+    }));
     enableActions();
 }
 
@@ -229,6 +243,8 @@ void TForm1::enableActions()
     for (auto& [action, applies] : applies_) {
         bool enabled = applies == Applies::Always || (applies == Applies::OnCover ? cover : !cover);
         if (applies == Applies::Finding) enabled = enabled && finding;
+        if (applies == Applies::GoesBack) enabled = enabled && commands_->canGoBack();
+        if (applies == Applies::GoesForward) enabled = enabled && commands_->canGoForward();
         // The menu is modal: nothing but its item runs while it is open.
         if (menu && action->get_name() != FormLayout::N7Action) enabled = false;
         action->set_enabled(enabled);
@@ -253,6 +269,7 @@ void TForm1::attachPopups()
     menuOpener_.attach(*this, client_);
     WebBrowser1.onContextMenu([this] { menuOpener_.openAtPointer(); });
     hints_.attach(*this, client_);
+    contents_.attach(browserArea_);
 }
 
 void TForm1::attachKeyboard()
@@ -277,6 +294,12 @@ void TForm1::attachKeyboard()
                 actions_->activate_action(action);
                 return true;
             },
+    });
+    historyInput_ = std::make_unique<HistoryInput>(*this, [this](bool forward) {
+        const char* action = forward ? ForwardAction : BackAction;
+        if (!actions_->get_action_enabled(action)) return false;
+        actions_->activate_action(action);
+        return true;
     });
 }
 
@@ -378,3 +401,21 @@ void TForm1::zoomOut() { WebBrowser1.setZoomLevel(ZoomSteps::smaller(WebBrowser1
 void TForm1::zoomReset() { WebBrowser1.setZoomLevel(ZoomSteps::Default); }
 
 void TForm1::toggleFullScreen() { is_fullscreen() ? unfullscreen() : fullscreen(); }
+
+void TForm1::goBack() { commands_->goBack(); }
+
+void TForm1::goForward() { commands_->goForward(); }
+
+void TForm1::toggleContents() { contents_.isOpen() ? contents_.close() : contents_.show(); }
+
+void TForm1::openContentsEntry(const BookContents::Entry& entry)
+{
+    std::string address = ResAddress::forRunningExecutable(entry.document);
+    if (!entry.fragment.empty()) address += "#" + Glib::uri_escape_string(entry.fragment, "!$&'()*+,;=:@/?", false);
+    if (entry.heading >= 0)
+        commands_->NavigateToHeading(address, static_cast<unsigned>(entry.heading));
+    else
+        commands_->Navigate(address);
+    // On to the page, where the reader goes on reading.
+    WebBrowser1.widget().child_focus(Gtk::DirectionType::TAB_FORWARD);
+}

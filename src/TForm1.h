@@ -13,12 +13,14 @@
 #include "BrowserArea.h"
 #include "ClientArea.h"
 #include "CommandElement.h"
+#include "ContentsList.h"
 #include "ContextMenuOpener.h"
 #include "ControlHost.h"
 #include "Element.h"
 #include "FormLayout.h"
 #include "GroupFrame.h"
 #include "HintController.h"
+#include "HistoryInput.h"
 #include "KeyboardController.h"
 #include "Memo.h"
 #include "Panel.h"
@@ -66,12 +68,13 @@ public:
     PopupMenu& popupMenu() { return PopupMenu1; }
     FindBar& findBar() { return browserArea_.findBar(); }
     Timer& timer() { return Timer1; }
+    ContentsList& contents() { return contents_; }
     // The window's actions, added to the window as "win.".
     const Glib::RefPtr<Gio::SimpleActionGroup>& actions() const { return actions_; }
 
 private:
     // Where a command applies; its action is disabled elsewhere, and while the menu is open.
-    enum class Applies { Always, OnCover, Reading, Finding };
+    enum class Applies { Always, OnCover, Reading, Finding, GoesBack, GoesForward };
     struct Command {
         const char* name;
         void (TForm1::*handler)();
@@ -106,6 +109,11 @@ private:
     void zoomOut();
     void zoomReset();
     void toggleFullScreen();
+    // The reading view's history and the book's contents.
+    void goBack();
+    void goForward();
+    void toggleContents();
+    void openContentsEntry(const BookContents::Entry& entry);
 
     ClientArea client_;      // the window's client area, which holds the elements
     ElementIndex elements_;  // each layout row's widget, filled by the elements below as they are made
@@ -147,4 +155,6 @@ private:
     Accessibility::FirstFocus firstFocus_{*this};          // the focused element told again once readers hear
     sigc::connection applicationSet_;                      // the accelerators go to the application the window joins
     std::unique_ptr<KeyboardController> keyboard_;  // the focus as the views change, the ring, the menu from keys
+    ContentsList contents_{[this](const BookContents::Entry& entry) { openContentsEntry(entry); }};  // F9's list
+    std::unique_ptr<HistoryInput> historyInput_;  // the mouse's back and forward buttons, BackSpace
 };

@@ -5,6 +5,8 @@
 //   make-book picture INPUT OUTPUT                check the picture, then copy it
 //   make-book bundle MANIFEST FRAME OUTPUT        the resource list of the book's files, and the report
 //   make-book new DIR                             start a book from the default one
+//   make-book contents BOOK_DIR OUTPUT            the book's contents (data/contents)
+#include "BookContents.h"
 #include "BookDescription.h"
 #include "BookEncoder.h"
 #include "StoredPicture.h"
@@ -23,6 +25,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <glib.h>
 
 #ifndef BOOK_DEFAULT_DIR
 #error "BOOK_DEFAULT_DIR names the default book's folder"
@@ -44,6 +48,7 @@ int usage() {
                  "       make-book picture INPUT OUTPUT\n"
                  "       make-book bundle MANIFEST FRAME OUTPUT\n"
                  "       make-book new DIR\n"
+                 "       make-book contents BOOK_DIR OUTPUT\n"
                  "  p0       the start document: ASCII with numeric character references, windows-1252;\n"
                  "           with --as-written as written (PATH: where it lies in the book's folder)\n"
                  "  advert   the advert page: windows-1251; with --as-written also as written when\n"
@@ -55,7 +60,9 @@ int usage() {
                  "  bundle   the resource list of the files MANIFEST names (alias, stored file, kind, authored\n"
                  "           file per line), text files compressed where that makes them smaller, put into\n"
                  "           FRAME; says what the book stores, by kind\n"
-                 "  new      a new book's folder, a copy of the default book to edit\n";
+                 "  new      a new book's folder, a copy of the default book to edit\n"
+                 "  contents the book's contents: the sections of [Book] Contents= (an EPUB 3 navigation\n"
+                 "           document or an EPUB 2 toc.ncx), else each document's title and h1-h3\n";
     return 2;
 }
 
@@ -341,6 +348,79 @@ int newBook(const std::string& folder) {
     return 0;
 }
 
+// A document's text in UTF-8, for its titles and headings: converted from the encoding it
+// declares; what cannot be read becomes U+FFFD.
+std::string asUtf8(const std::string& bytes) {
+    std::string text = bytes;
+    const std::string encoding = BookEncoder::declaredEncoding(bytes);
+    if (!encoding.empty() && encoding != "utf-8" && encoding != "utf8") {
+        gsize written = 0;
+        if (gchar* converted = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", encoding.c_str(),
+                                         nullptr, &written, nullptr)) {
+            text.assign(converted, written);
+            g_free(converted);
+        }
+    }
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    text = valid;
+    g_free(valid);
+    return text;
+}
+
+// The book's contents, from [Book] Contents= when book.ini names a navigation document, else from
+// its documents (every *.html of the folder but the advert page), the start document first.
+int writeContents(const std::string& folder, const std::string& output) {
+    std::string start = "book.html", navigation, reading;
+    GKeyFile* ini = g_key_file_new();
+    if (g_key_file_load_from_file(ini, (fs::path(folder) / "book.ini").c_str(), G_KEY_FILE_NONE, nullptr)) {
+        for (auto [key, value] :
+             {std::pair{"Start", &start}, std::pair{"Contents", &navigation}, std::pair{"ReadingOrder", &reading}})
+            if (gchar* text = g_key_file_get_string(ini, "Book", key, nullptr)) {
+                *value = text;
+                g_free(text);
+            }
+    }
+    g_key_file_free(ini);
+    std::vector<std::string> readingOrder;
+    for (std::size_t from = 0; from < reading.size();) {
+        const std::size_t end = std::min(reading.find(';', from), reading.size());
+        if (end > from) readingOrder.push_back(reading.substr(from, end - from));
+        from = end + 1;
+    }
+
+    const fs::path named = fs::path(navigation).lexically_normal();
+    if (!navigation.empty() && (named.is_absolute() || named.empty() || *named.begin() == ".."))
+        throw Failure(folder + "/book.ini: [Book] Contents=" + navigation + ": not a file of the book's folder");
+    std::vector<BookContents::Document> documents;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string path = fs::relative(it->path(), folder).generic_string();
+        std::string lower = path;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // Hidden files and folders (".git") are not the book's.
+        if (it->path().filename().string().starts_with(".")) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file() || lower == "advert.html") continue;
+        if (!lower.ends_with(".html") && !lower.ends_with(".htm") && !lower.ends_with(".xhtml")) continue;
+        documents.push_back({path, asUtf8(readFile(it->path().string()))});
+    }
+    if (ec) throw Failure(folder + ": cannot be read: " + ec.message());
+    try {
+        const auto entries = navigation.empty()
+                                 ? BookContents::fromDocuments(documents, start, readingOrder)
+                                 : BookContents::fromNavigation(
+                                       navigation, readFile((fs::path(folder) / navigation).string()), documents, start);
+        writeFile(output, BookContents::write(entries));
+    } catch (const BookContents::Error& e) {
+        throw Failure(folder + "/" + e.what());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,6 +430,7 @@ int main(int argc, char** argv) {
         if (command == "picture" && argc == 4) return checkPicture(argv[2], argv[3]);
         if (command == "bundle" && argc == 5) return bundle(argv[2], argv[3], argv[4]);
         if (command == "new" && argc == 3) return newBook(argv[2]);
+        if (command == "contents" && argc == 4) return writeContents(argv[2], argv[3]);
         if (command == "p0" || command == "advert" || command == "document") return storeDocument(argc, argv);
     } catch (const Failure& e) {
         std::cerr << "make-book: " << e.what() << "\n";

@@ -195,6 +195,18 @@ copy_book(climbing_start book)
 file(APPEND "${book}/book.ini" "\n[Book]\nStart=../second/book.html\n")
 stops(climbing_start ${book} "<BOOK>/book.ini:50: [Book] Start: start document \"../second/book.html\" is refused")
 
+# [Book] Contents names a navigation document of the folder, whose sections lead to documents.
+copy_book(missing_contents book)
+file(APPEND "${book}/book.ini" "\n[Book]\nContents=toc.ncx\n")
+stops(missing_contents ${book} "<BOOK>/toc.ncx: missing: it is the book's navigation document (<BOOK>/book.ini:50: [Book] Contents)")
+
+copy_book(contents_leading_to_no_document book)
+file(APPEND "${book}/book.ini" "\n[Book]\nContents=nav.xhtml\n")
+file(WRITE "${book}/nav.xhtml" "<html><head><meta charset=\"utf-8\"/><title>Contents</title></head><body>"
+     "<nav epub:type=\"toc\"><ol><li><a href=\"picture.jpg\">The picture</a></li></ol></nav></body></html>\n")
+stops(contents_leading_to_no_document ${book}
+      "<BOOK>/nav.xhtml: the section \"The picture\" links to picture.jpg, which is no document of the book")
+
 # The description as CMake and make-book read it: UTF-8 without a byte-order mark.
 copy_book(byte_order_mark book)
 file(READ "${book}/book.ini" text)

@@ -11,8 +11,20 @@ class RecordingBrowser : public BrowserCommands {
 public:
     void Navigate(const std::string& address) override { addresses.push_back(address); }
     void Print(Gtk::Window&) override { ++prints; }
+    bool canGoBack() const override { return back; }
+    bool canGoForward() const override { return forward; }
+    void onHistoryChanged(std::function<void()> handler) override { historyChanged = std::move(handler); }
+    // As the view's history changes.
+    void setHistory(bool canBack, bool canForward)
+    {
+        back = canBack;
+        forward = canForward;
+        historyChanged();
+    }
     std::vector<std::string> addresses;
     int prints = 0;
+    bool back = false, forward = false;
+    std::function<void()> historyChanged;
 };
 
 class ActionTest : public WindowFixture {
@@ -42,12 +54,21 @@ TEST_F(ActionTest, EachActionIsEnabledOnlyWhereItApplies)
         return more;
     };
     const auto cover = with({"enter-book"});
-    const auto reading = with({"find", "print", "zoom-in", "zoom-out", "zoom-reset"});
+    const auto reading = with({"contents", "find", "print", "zoom-in", "zoom-out", "zoom-reset"});
     EXPECT_EQ(enabled(), cover);
+    recording.setHistory(true, true);  // back and forward only in the reading view
+    EXPECT_EQ(enabled(), cover);
+    recording.setHistory(false, false);
     form->OpenInReadingView("res://book/p0");
     EXPECT_EQ(enabled(), reading);
+    recording.setHistory(true, false);
+    EXPECT_EQ(enabled(), with({"back", "contents", "find", "print", "zoom-in", "zoom-out", "zoom-reset"}));
+    recording.setHistory(false, true);
+    EXPECT_EQ(enabled(), with({"contents", "find", "forward", "print", "zoom-in", "zoom-out", "zoom-reset"}));
+    recording.setHistory(false, false);
     form->activate_action("win.find");
-    EXPECT_EQ(enabled(), with({"find", "find-next", "find-previous", "print", "zoom-in", "zoom-out", "zoom-reset"}));
+    EXPECT_EQ(enabled(),
+              with({"contents", "find", "find-next", "find-previous", "print", "zoom-in", "zoom-out", "zoom-reset"}));
     form->findBar().close();
     EXPECT_EQ(enabled(), reading);
     form->activate_action("win.menu");
@@ -66,9 +87,16 @@ TEST_F(ActionTest, TheAcceleratorsAreTheApplicationsForTheWindowsActions)
     auto application = form->get_application();
     ASSERT_TRUE(application);
     const std::pair<const char*, std::vector<Glib::ustring>> cases[] = {
-        {"win.print", {"<Control>p"}}, {"win.cover", {"<Alt>Home"}}, {"win.menu", {"<Shift>F10", "Menu"}},
-        {"win.find", {"<Control>f"}},  {"win.fullscreen", {"F11"}},  {"win.close", {"<Control>w", "<Control>q"}},
+        {"win.print", {"<Control>p"}},
+        {"win.cover", {"<Alt>Home"}},
+        {"win.menu", {"<Shift>F10", "Menu"}},
+        {"win.find", {"<Control>f"}},
+        {"win.fullscreen", {"F11"}},
+        {"win.close", {"<Control>w", "<Control>q"}},
         {"win.enter-book", {}},
+        {"win.back", {"<Alt>Left", "<Alt>KP_Left", "Back"}},
+        {"win.forward", {"<Alt>Right", "<Alt>KP_Right", "Forward"}},
+        {"win.contents", {"F9"}},
     };
     for (const auto& [action, accels] : cases) EXPECT_EQ(application->get_accels_for_action(action), accels) << action;
 }

@@ -23,6 +23,12 @@ public:
     void endFind() override {}
     double zoomLevel() const override { return 1; }
     void setZoomLevel(double) override {}
+    bool canGoBack() const override { return false; }
+    bool canGoForward() const override { return false; }
+    void goBack() override {}
+    void goForward() override {}
+    void onHistoryChanged(std::function<void()>) override {}
+    void NavigateToHeading(const std::string& address, unsigned) override { Navigate(address); }
 };
 
 // A real main window on the test program's own X server, with the means to drive it as a
