@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace Gtk {
 class Widget;
@@ -37,6 +38,11 @@ public:
     virtual void findAgain(bool forward) = 0;
     // Ends the find: the highlights go and the page stays where it is.
     virtual void endFind() = 0;
+    // As findInPage, in the page whose load has just been asked for, once it has loaded.
+    virtual void findOnceLoaded(const std::string& text, std::function<void(unsigned matches)> matches)
+    {
+        findInPage(text, std::move(matches));
+    }
     // The zoom of the pages shown, 1 = 100 %; it holds for the rest of the run.
     virtual double zoomLevel() const = 0;
     virtual void setZoomLevel(double level) = 0;

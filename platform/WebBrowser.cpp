@@ -257,6 +257,11 @@ void WebBrowser::findAgain(bool forward)
     if (engine_) engine_->findAgain(forward);
 }
 
+void WebBrowser::findOnceLoaded(const std::string& text, std::function<void(unsigned matches)> matches)
+{
+    if (engine_) engine_->findOnceLoaded(text, std::move(matches));  // else no page yet
+}
+
 void WebBrowser::endFind()
 {
     if (engine_) engine_->endFind();

@@ -36,6 +36,7 @@ public:
     void findInPage(const std::string& text, std::function<void(unsigned matches)> matches) override;
     void findAgain(bool forward) override;
     void endFind() override;
+    void findOnceLoaded(const std::string& text, std::function<void(unsigned matches)> matches) override;
     double zoomLevel() const override;
     void setZoomLevel(double level) override;
     // No history before the engine is made.

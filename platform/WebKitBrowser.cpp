@@ -55,6 +55,7 @@ struct WebKitBrowser::Thunks {
     static gboolean queryTooltip(GtkWidget*, int, int, gboolean, GtkTooltip*, gpointer);
     static void findAnswer(WebKitFindController*, guint matches, gpointer self);
     static void findFailed(WebKitFindController*, gpointer self);
+    static void pageLoadedForFind(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static void historyChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self);
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 };
@@ -81,6 +82,7 @@ WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
     WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
     countedSignal_ = SignalConnection(find, "counted-matches", G_CALLBACK(Thunks::findAnswer), this);
     failedSignal_ = SignalConnection(find, "failed-to-find-text", G_CALLBACK(Thunks::findFailed), this);
+    findLoadSignal_ = SignalConnection(view_.get(), "load-changed", G_CALLBACK(Thunks::pageLoadedForFind), this);
     historySignal_ = SignalConnection(webkit_web_view_get_back_forward_list(view_.get()), "changed",
                                       G_CALLBACK(Thunks::historyChanged), this);
     loadSignal_ = SignalConnection(view_.get(), "load-changed", G_CALLBACK(Thunks::loadChanged), this);
@@ -188,8 +190,25 @@ void WebKitBrowser::findAgain(bool forward)
         webkit_find_controller_search_previous(find);
 }
 
+void WebKitBrowser::findOnceLoaded(const std::string& text, std::function<void(unsigned matches)> matches)
+{
+    pendingFind_ = PendingFind{text, std::move(matches)};
+}
+
+void WebKitBrowser::Thunks::pageLoadedForFind(WebKitWebView*, WebKitLoadEvent event, gpointer self)
+{
+    auto* browser = static_cast<WebKitBrowser*>(self);
+    if (!browser->pendingFind_) return;
+    // The end of a load cancelled by the one asked for comes before that one starts.
+    if (event == WEBKIT_LOAD_STARTED) browser->pendingFind_->started = true;
+    if (event != WEBKIT_LOAD_FINISHED || !browser->pendingFind_->started) return;
+    PendingFind find = std::move(*std::exchange(browser->pendingFind_, std::nullopt));
+    browser->findInPage(find.text, std::move(find.matches));
+}
+
 void WebKitBrowser::endFind()
 {
+    pendingFind_.reset();
     findAnswer_ = nullptr;
     webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_.get()));
 }

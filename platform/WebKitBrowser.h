@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <webkit/webkit.h>
@@ -36,6 +37,8 @@ public:
     void findInPage(const std::string& text, std::function<void(unsigned matches)> matches) override;
     void findAgain(bool forward) override;
     void endFind() override;
+    // Waits for the next load to start and end (a load cancelled before it ends too).
+    void findOnceLoaded(const std::string& text, std::function<void(unsigned matches)> matches) override;
     double zoomLevel() const override;
     void setZoomLevel(double level) override;
     // Through WebKit's back-forward list of the view.
@@ -66,6 +69,14 @@ private:
     std::unique_ptr<PageGuard> guard_;  // navigation policy, new windows and error pages
     std::function<void(unsigned)> findAnswer_;
     SignalConnection countedSignal_, failedSignal_;  // on the view's find controller
+    // A find waiting for the page asked for: its text and answer, and whether that load has started.
+    struct PendingFind {
+        std::string text;
+        std::function<void(unsigned)> matches;
+        bool started = false;
+    };
+    std::optional<PendingFind> pendingFind_;
+    SignalConnection findLoadSignal_;
     std::function<void()> historyChanged_;
     SignalConnection historySignal_;  // on the view's back-forward list
     // The heading to scroll to once `headingAddress_` has loaded; none when the address is empty.

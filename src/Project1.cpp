@@ -1,7 +1,9 @@
 // The program's entry: starts the application, creates the main window and runs the loop
-// until the window closes. No command-line argument is read.
+// until the window closes. No command-line argument is read, but for the one the program
+// gives itself to say why WebKit could not start (SandboxFailure).
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -21,6 +23,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/PrivateHome.h"
 #include "platform/SandboxCheck.h"
+#include "platform/SandboxFailure.h"
 #include "platform/SoftwareRendering.h"
 
 namespace {
@@ -44,7 +47,8 @@ gboolean endRun(gpointer number)
     return G_SOURCE_CONTINUE;
 }
 
-int run(char* argv[])
+// `failure`: only the error box with that reason is shown (the program started again by itself).
+int run(char* argv[], const char* failure = nullptr)
 {
     const std::string title = applicationTitle();
     DesktopIdentity::setProgramName(BOOK_APPLICATION_ID);
@@ -65,12 +69,13 @@ int run(char* argv[])
         // Found in the icons embedded under the application's resource path.
         Gtk::Window::set_default_icon_name(BOOK_APPLICATION_ID);
         // Before the first web view: WebKit would abort the program without a word.
-        const std::string sandbox = SandboxCheck::problem(SandboxCheck::probe());
-        if (!sandbox.empty()) {
-            std::fprintf(stderr, "%s: %s\n", title.c_str(), sandbox.c_str());
+        const std::string problem = failure ? failure : SandboxCheck::problem(SandboxCheck::probe());
+        if (failure || !problem.empty()) {
+            // The failure's reason is on standard error already.
+            if (!failure) std::fprintf(stderr, "%s: %s\n", title.c_str(), problem.c_str());
             status = 1;
             app->hold();
-            ErrorBox::show(nullptr, title, sandbox, [&app] { app->release(); });
+            ErrorBox::show(nullptr, title, problem, [&app] { app->release(); });
             return;
         }
         try {
@@ -95,9 +100,12 @@ int run(char* argv[])
 }
 }  // namespace
 
-int main(int, char* argv[])
+int main(int argc, char* argv[])
 {
+    // Started by a book whose WebKit could not start, in the same environment, to say why.
+    if (argc == 3 && std::strcmp(argv[1], SandboxFailure::WindowOption) == 0) return run(argv, argv[2]);
     BookEnvironment::apply();
+    SandboxFailure::showInWindow();
     int status = 0;
     {
         const PrivateHome home;

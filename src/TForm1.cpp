@@ -183,6 +183,8 @@ std::vector<TForm1::Command> TForm1::commands()
         {"find", &TForm1::openFind, Applies::Reading, {"<Control>f"}},
         {"find-next", &TForm1::findNext, Applies::Finding, {"F3", "<Control>g"}},
         {"find-previous", &TForm1::findPrevious, Applies::Finding, {"<Shift>F3", "<Control><Shift>g"}},
+        // The search of every document of the book, in the find bar's second mode.
+        {"find-in-book", &TForm1::openBookFind, Applies::Reading, {"<Control><Shift>f"}},
         {ZoomInAction, &TForm1::zoomIn, Applies::Reading, {"<Control>plus", "<Control>equal", "<Control>KP_Add"}},
         {ZoomOutAction, &TForm1::zoomOut, Applies::Reading, {"<Control>minus", "<Control>KP_Subtract"}},
         {"zoom-reset", &TForm1::zoomReset, Applies::Reading, {"<Control>0", "<Control>KP_0"}},
@@ -253,6 +255,7 @@ void TForm1::enableActions()
 
 void TForm1::connectSignals()
 {
+    findBar().signal_document_chosen().connect([this](const std::string& document) { openFoundDocument(document); });
     Timer1.signal_timer().connect([this] { Timer1Timer(); });
     signal_show().connect([this] { FormShow(); });
     signal_realize().connect([this] { WindowPlacement::centreOnScreen(*this); });
@@ -389,6 +392,14 @@ void TForm1::Memo1Click() { Mailer::compose(BOOK_ADVERTISING_CONTACT_ADDRESS, Ad
 void TForm1::openMenu() { keyboard_->openMenu(); }
 
 void TForm1::openFind() { findBar().open(); }
+
+void TForm1::openBookFind() { findBar().open(FindBar::Mode::Book); }
+
+// A document chosen from the search of the whole book; the find bar finds its match once it has loaded.
+void TForm1::openFoundDocument(const std::string& document)
+{
+    OpenInReadingView(ResAddress::forRunningExecutable(document));
+}
 
 void TForm1::findNext() { findBar().next(); }
 

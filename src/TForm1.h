@@ -103,6 +103,8 @@ private:
     // The commands of the keyboard alone.
     void openMenu();
     void openFind();
+    void openBookFind();
+    void openFoundDocument(const std::string& document);
     void findNext();
     void findPrevious();
     void zoomIn();

@@ -5,11 +5,13 @@
 //   make-book picture INPUT OUTPUT                check the picture, then copy it
 //   make-book bundle MANIFEST FRAME OUTPUT        the resource list of the book's files, and the report
 //   make-book new DIR                             start a book from the default one
+//   make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE NAME...   the search index
 //   make-book contents BOOK_DIR OUTPUT            the book's contents (data/contents)
 #include "BookContents.h"
 #include "BookDescription.h"
 #include "BookEncoder.h"
 #include "StoredPicture.h"
+#include "TextIndex.h"
 
 #include <gio/gio.h>
 
@@ -48,6 +50,7 @@ int usage() {
                  "       make-book picture INPUT OUTPUT\n"
                  "       make-book bundle MANIFEST FRAME OUTPUT\n"
                  "       make-book new DIR\n"
+                 "       make-book index --host HOST --contact ADDRESS DIR OUTPUT FILE NAME [FILE NAME...]\n"
                  "       make-book contents BOOK_DIR OUTPUT\n"
                  "  p0       the start document: ASCII with numeric character references, windows-1252;\n"
                  "           with --as-written as written (PATH: where it lies in the book's folder)\n"
@@ -61,6 +64,7 @@ int usage() {
                  "           file per line), text files compressed where that makes them smaller, put into\n"
                  "           FRAME; says what the book stores, by kind\n"
                  "  new      a new book's folder, a copy of the default book to edit\n"
+                 "  index    the search index of the documents FILE (in DIR) named NAME in the book\n"
                  "  contents the book's contents: the sections of [Book] Contents= (an EPUB 3 navigation\n"
                  "           document or an EPUB 2 toc.ncx), else each document's title and h1-h3\n";
     return 2;
@@ -80,10 +84,11 @@ std::string readFile(const std::string& path) {
 }
 
 // Writes beside the target and renames, so a failed run never leaves a half-written file.
-// Leaves an unchanged file alone, so that what includes it is not rebuilt for nothing.
-void writeFile(const std::string& output, const std::string& bytes) {
+// Leaves an unchanged file alone, unless told otherwise, so that what includes it is not rebuilt
+// for nothing.
+void writeFile(const std::string& output, const std::string& bytes, bool keepUnchanged = true) {
     std::error_code ec;
-    if (fs::exists(output, ec)) {
+    if (keepUnchanged && fs::exists(output, ec)) {
         try {
             if (readFile(output) == bytes) return;
         } catch (const Failure&) {
@@ -310,7 +315,8 @@ int bundle(const std::string& manifest, const std::string& frame, const std::str
     const std::size_t at = list.find(marker);
     if (at == std::string::npos) throw Failure(frame + ": no " + marker.substr(0, marker.size() - 1) + " to fill");
     list.replace(at, marker.size(), entries);
-    writeFile(output, list);
+    // Written each time: everything made from the list is made again anyway, as its files changed.
+    writeFile(output, list, false);
 
     std::ostringstream report;
     report << "make-book: the book stores " << shortSize(all.stored) << " in the executable (" << all.files
@@ -421,6 +427,41 @@ int writeContents(const std::string& folder, const std::string& output) {
     return 0;
 }
 
+// The search index: each document's text as its page shows it, from the authored document
+// with the publisher's values filled in.
+int writeIndex(int argc, char** argv) {
+    std::string host, contact;
+    std::vector<std::string> rest;
+    bool haveHost = false, haveContact = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--host" || arg == "--contact") && i + 1 < argc) {
+            (arg == "--host" ? host : contact) = argv[++i];
+            (arg == "--host" ? haveHost : haveContact) = true;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    if (!haveHost || !haveContact || rest.size() < 2 || rest.size() % 2) return usage();
+    const fs::path folder = rest[0];
+    std::vector<TextIndex::Document> documents;
+    try {
+        const BookEncoder encoder({host, contact});
+        // Pairs: a document's path in the folder and its name in the book.
+        for (std::size_t i = 2; i < rest.size(); i += 2)
+            documents.push_back(
+                TextIndex::fromHtml(rest[i + 1], encoder.substitute(asUtf8(readFile((folder / rest[i]).string())))));
+    } catch (const BookEncoder::Error& e) {
+        throw Failure(e.what());
+    }
+    const std::string index = TextIndex::write(documents);
+    writeFile(rest[1], index);
+    std::cout << "make-book: the search index of " << documents.size()
+              << (documents.size() == 1 ? " document" : " documents") << " stores " << shortSize(index.size())
+              << " in the executable besides the book's files\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -432,6 +473,7 @@ int main(int argc, char** argv) {
         if (command == "new" && argc == 3) return newBook(argv[2]);
         if (command == "contents" && argc == 4) return writeContents(argv[2], argv[3]);
         if (command == "p0" || command == "advert" || command == "document") return storeDocument(argc, argv);
+        if (command == "index") return writeIndex(argc, argv);
     } catch (const Failure& e) {
         std::cerr << "make-book: " << e.what() << "\n";
         return 1;

@@ -2,6 +2,7 @@
 its own caption and cover texts, its own documents and chapters, its own host and contact."""
 import http.server
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -20,6 +21,7 @@ CONTACT = "adverts@harrow.example"
 # The documents' own opening colours (tests/books/second/*.html).
 P0_RED = (0xB0, 0x3A, 0x2E)
 CHAPTER2_GREEN = (0x28, 0xB4, 0x63)
+CHAPTER3_YELLOW = (0xF1, 0xC4, 0x0F)
 OPENING = (201 + 100, 57 + 60)           # inside each document's opening block
 CHAPTER2_LINK = (201 + 100, 57 + 240)    # the block link "Chapter two" below it in P0
 FIRST_SECTION = (8 + 8 + 20, 57 + 360 + 33 + 8)   # Label5 inside the group frame
@@ -153,6 +155,87 @@ class SecondBook(unittest.TestCase):
                 return []
         self.assertTrue(self.book.wait_until(lambda: mailed(), 30))
         self.assertTrue(mailed()[0].startswith(f"mailto:{CONTACT}?subject="), mailed())
+
+
+class WholeBookSearch(unittest.TestCase):
+    """Ctrl+Shift+F searches every document of the book, with case and diacritics ignored, and opens
+    the one chosen with its match found; the list and the counts are what a screen reader is told."""
+
+    def setUp(self):
+        self.book = harness.Book(EXECUTABLE, env={"GTK_A11Y": "atspi"}, caption=CAPTION)
+        self.book.click(*harness.ENTRY)
+        self.assertTrue(self.book.wait_until(lambda: self.colour_at(OPENING) == P0_RED, 30))
+
+    def tearDown(self):
+        self.book.close()
+
+    def colour_at(self, point):
+        return self.book.grab().getpixel(point)
+
+    def names(self):
+        return accessible_names(self.book.process.pid)
+
+    def roles(self, name):
+        """The role names of the program's accessible objects of that name."""
+        import pyatspi
+        found = []
+
+        def walk(node, depth=0):
+            if node is None or depth > 40:
+                return
+            if node.name == name:
+                found.append(node.getRoleName())
+            for child in node:
+                walk(child, depth + 1)
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.book.process.pid:
+                walk(app)
+        return found
+
+    def search(self, words, told):
+        """Types the words into the bar in its book mode until the bar tells `told` (the first letter
+        xdotool lends a key for is now and then lost under load)."""
+        self.book.xdotool("key", "ctrl+shift+f")
+        for _ in range(3):
+            self.book.xdotool("key", "ctrl+a", "BackSpace")
+            self.book.xdotool("type", "--delay", "80", words)
+            if self.book.wait_until(lambda: told in self.names(), 10):
+                return
+        self.fail(f"{words}: the bar did not tell {told!r}: {self.names()}")
+
+    def test_russian_and_greek_words_open_the_document_that_holds_them(self):
+        # Capitals and е for ё find "Ёлки" and "ёлки" in chapter three, while P0 is on show.
+        self.search("ЕЛКИ", "2 совпадения в 1 документе")
+        rows = [name for name in self.names() if name.startswith("The northern tides, 2 совпадения: ")]
+        self.assertEqual(len(rows), 1, self.names())
+        self.assertIn("Ёлки стоят у северного причала", rows[0])
+        # A list by its name and role, of items named by title, count and snippet.
+        self.assertEqual(self.roles("Найдено в книге"), ["list"])
+        self.assertEqual(self.roles(rows[0]), ["list item"])
+        self.book.xdotool("key", "Return")
+        self.assertTrue(self.book.wait_until(lambda: self.colour_at(OPENING) == CHAPTER3_YELLOW, 30),
+                        self.colour_at(OPENING))
+        # The page's find has both, from the first on.
+        self.assertTrue(self.book.wait_until(lambda: "1 из 2" in self.names(), 15), self.names())
+
+        # Greek without its accents finds "Ελλάδα" twice in chapter two; Down and Return choose it.
+        self.search("ελλαδα", "2 совпадения в 1 документе")
+        self.assertTrue([name for name in self.names() if name.startswith("The western harbours, 2 совпадения: ")],
+                        self.names())
+        self.book.xdotool("key", "Down", "Return")
+        self.assertTrue(self.book.wait_until(lambda: self.colour_at(OPENING) == CHAPTER2_GREEN, 30),
+                        self.colour_at(OPENING))
+        self.assertTrue(self.book.wait_until(lambda: "1 из 2" in self.names(), 15), self.names())
+        self.book.xdotool("key", "F3")
+        self.assertTrue(self.book.wait_until(lambda: "2 из 2" in self.names(), 15), self.names())
+
+    def test_words_no_document_holds_are_not_found(self):
+        self.search("Щъщъ", "Не найдено")
+        self.assertFalse([name for name in self.names() if re.search(r"\d совпадени", name)], self.names())
+        self.assertNotIn("Найдено в книге", self.names())  # no list on show
+        self.book.xdotool("key", "Return")
+        time.sleep(1)
+        self.assertEqual(self.colour_at(OPENING), P0_RED)
 
 
 class SecondBookAsAnApplication(unittest.TestCase):

@@ -1,8 +1,11 @@
 """Runs the real book executable on a private X server and drives it as a reader does."""
 import ctypes
+import fcntl
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -63,19 +66,69 @@ def start_helper(args, **kwargs):
                             stderr=subprocess.DEVNULL, **kwargs)
 
 
+# Display numbers are taken as tests/support/XvfbServer.h does, and for the same reason (an X
+# server ending elsewhere removes the socket file of one started meanwhile on its number, and
+# WebKit's sandboxed web process reaches the display only through that file): from 1000 up,
+# byte N - 1000 of one lock file held while display N's server runs, once its file leads to it.
+DISPLAY_LOCKS = "/tmp/.mirandolia-displays.lock"
+FIRST_DISPLAY, DISPLAYS = 1000, 4000
+
+
+def _lock_byte(fd, offset, lock=True):
+    """An open file's (OFD) lock on one byte, taken without waiting; whether it was."""
+    kind = fcntl.F_WRLCK if lock else fcntl.F_UNLCK
+    try:
+        fcntl.fcntl(fd, fcntl.F_OFD_SETLK, struct.pack("hhqqixxxx", kind, os.SEEK_SET, offset, 1, 0))
+        return True
+    except OSError:
+        return False
+
+
+def _served_by(number, pid):
+    """Whether display NUMBER's socket file leads to process PID."""
+    with socket.socket(socket.AF_UNIX) as connection:
+        try:
+            connection.connect(f"/tmp/.X11-unix/X{number}")
+        except OSError:
+            return False
+        peer = struct.unpack("3i", connection.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, 12))[0]
+        return peer == pid
+
+
 class XServer:
     """A private Xvfb. `monitors`: RandR monitors as (name, "WxH+X+Y", output or None); the
     toolkit lists only those that have an output, and Xvfb has one, named "screen"."""
 
     def __init__(self, screen="1280x1024x24", monitors=()):
-        read, write = os.pipe()
-        self.process = start_helper(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write])
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            self.display = ":" + pipe.readline().strip()
-        if not self.display[1:]:
+        self.lock = os.open(DISPLAY_LOCKS, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC | os.O_NOFOLLOW, 0o666)
+        try:
+            os.fchmod(self.lock, 0o666)  # every user's tests share it
+        except OSError:
+            pass
+        first, started, self.process = os.getpid() % DISPLAYS, 0, None
+        for i in range(DISPLAYS):
+            number = FIRST_DISPLAY + (first + i) % DISPLAYS
+            if started == 20:
+                break
+            if not _lock_byte(self.lock, number - FIRST_DISPLAY):
+                continue
+            started += 1
+            read, write = os.pipe()
+            self.process = start_helper(
+                ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", screen, "-nolisten", "tcp",
+                 "-noreset"], pass_fds=[write])
+            os.close(write)
+            with os.fdopen(read) as pipe:
+                written = pipe.readline().strip()
+            if written == str(number) and _served_by(number, self.process.pid):
+                self.display = f":{number}"
+                break
+            self.process.terminate()
+            self.process.wait(10)
+            self.process = None
+            _lock_byte(self.lock, number - FIRST_DISPLAY, lock=False)
+        if self.process is None:
+            os.close(self.lock)
             raise RuntimeError("Xvfb did not start")
         env = dict(os.environ, DISPLAY=self.display)
         for name, geometry, output in monitors:
@@ -87,6 +140,10 @@ class XServer:
     def stop(self):
         self.process.terminate()
         self.process.wait(10)
+        # Only now, with the server's files gone, may another server take the number.
+        if self.lock >= 0:
+            os.close(self.lock)
+            self.lock = -1
 
 
 class Book:

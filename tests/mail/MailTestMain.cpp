@@ -1,5 +1,5 @@
-// Runs the mail tests on a private X server, with the desktop's folders (XDG_*) in a
-// temporary folder of their own, set before GIO reads them. With BOOK_FAKE_MAIL_HANDLER the
+// Runs the mail tests on a private X server, in a private session, with the desktop's folders
+// (XDG_*) in a temporary folder of their own, set before GIO reads them. With BOOK_FAKE_MAIL_HANDLER the
 // user's default for mailto: there is a small script that appends each address it is given
 // to the file named by BOOK_TEST_MAIL_REQUESTS; without it, no program takes mailto:.
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <glib.h>
 
 #include "GuiTestRun.h"
+#include "PrivateSession.h"
 
 namespace {
 [[maybe_unused]] void writeFile(const std::string& path, const std::string& text)
@@ -22,6 +23,7 @@ namespace {
 
 int main(int argc, char** argv)
 {
+    PrivateSession::enter(argc, argv);
     std::string root;
     const auto prepare = [&root] {
         char* made = g_dir_make_tmp("book-mail-XXXXXX", nullptr);

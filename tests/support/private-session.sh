@@ -56,4 +56,5 @@ finish() {
     rm -rf "$session"
 }
 trap finish EXIT
-XDG_RUNTIME_DIR=$runtime dbus-run-session --config-file="$session/bus.conf" -- "$@"
+# BOOK_PRIVATE_SESSION tells a test program that it runs in one (PrivateSession.h).
+XDG_RUNTIME_DIR=$runtime BOOK_PRIVATE_SESSION=$session dbus-run-session --config-file="$session/bus.conf" -- "$@"

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -18,8 +20,12 @@
 
 #include <glib.h>
 
+#include "FormLayout.h"
 #include "WebTestEnvironment.h"
 #include "platform/ProcessTable.h"
+
+// After the layout: X11 defines macros that it uses as names.
+#include <gdk/x11/gdkx.h>
 
 namespace {
 // The processes other than `except` that hold a file open under `folder`.
@@ -31,7 +37,76 @@ std::vector<pid_t> holdersOf(const std::string& folder, pid_t except)
     return found;
 }
 
-TEST(SandboxFailure, TheBookSaysWhyLeavesNoSandboxRunningAndEndsWithStatusOne)
+// What a program prints, run to its end.
+std::string output(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    gchar* out = nullptr;
+    g_spawn_sync(nullptr, args.data(), nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr,
+                 &out, nullptr, nullptr, nullptr);
+    std::string text = out ? out : "";
+    g_free(out);
+    return text;
+}
+
+// The windows on show whose name matches `pattern`.
+std::vector<std::string> shownWindows(const std::string& pattern)
+{
+    std::istringstream ids(output({"xdotool", "search", "--onlyvisible", "--name", pattern}));
+    std::vector<std::string> found;
+    for (std::string id; ids >> id;) found.push_back(id);
+    return found;
+}
+
+// A process's command line, argument by argument.
+std::vector<std::string> commandLine(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+    return args;
+}
+
+// How a window's pixels look: the share that is light (a dialog's background) and the
+// number that are dark (text). An unpainted window is one colour.
+struct Ink {
+    double light = 0;
+    int dark = 0;
+};
+
+Ink inkOf(Window window)
+{
+    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, window, &attributes)) return {};
+    XImage* image = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    int light = 0, dark = 0;
+    for (int y = 0; y < attributes.height; ++y)
+        for (int i = 0; i < attributes.width; ++i) {
+            const unsigned long p = XGetPixel(image, i, y);
+            const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            if (r > 200 && g > 200 && b > 200) ++light;
+            if (r < 100 && g < 100 && b < 100) ++dark;
+        }
+    XDestroyImage(image);
+    return {double(light) / (attributes.width * attributes.height), dark};
+}
+
+template <typename Condition>
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+TEST(SandboxFailure, TheBookSaysWhyInAWindowAndOnStandardErrorLeavesNoSandboxRunningAndEndsWithStatusOne)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a full tmpfs";
     const std::string runtime = WebTestEnvironment::folder() + "/full-runtime";
@@ -60,31 +135,47 @@ TEST(SandboxFailure, TheBookSaysWhyLeavesNoSandboxRunningAndEndsWithStatusOne)
     close(errorPipe[1]);
     fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
     std::string said;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    const std::string message = "WebKit could not start the process that shows its pages";
+    const auto readSaid = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = read(errorPipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    };
     int status = 0;
     bool ended = false;
-    while (said.find(message) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        char buffer[4096];
-        const ssize_t n = read(errorPipe[0], buffer, sizeof buffer);
-        if (n > 0) said.append(buffer, n);
-        if (waitpid(book, &status, WNOHANG) == book) {
-            ended = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const auto hasEnded = [&] { return ended || (ended = waitpid(book, &status, WNOHANG) == book); };
+    const std::string message = "WebKit could not start the process that shows its pages";
+    waitUntil([&] { return readSaid(), said.find(message) != std::string::npos || hasEnded(); },
+              std::chrono::seconds(30));
     EXPECT_NE(said.find(message), std::string::npos) << said;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        ended = waitpid(book, &status, WNOHANG) == book;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (waitpid(book, nullptr, WNOHANG) == 0) {
+
+    // The reason in a window of the book's (its title and icon), painted, over nothing of the
+    // book's own window; the book waits for the reader.
+    std::vector<std::string> boxes;
+    waitUntil([&] { return !(boxes = shownWindows("^Mirandolia$")).empty() || hasEnded(); }, std::chrono::seconds(30));
+    ASSERT_EQ(boxes.size(), 1u) << "no window says why; the book " << (hasEnded() ? "ended" : "runs on");
+    const Window box = std::stoul(boxes[0]);
+    EXPECT_TRUE(shownWindows(FormLayout::Form1.caption).empty()) << "the book's window is still on show";
+    const std::string reason = said.substr(said.find("The book has to close"));
+    const auto shower = commandLine(std::stoi(output({"xdotool", "getwindowpid", boxes[0]})));
+    ASSERT_EQ(shower.size(), 3u);
+    EXPECT_EQ(shower[2] + "\n", reason.substr(0, reason.find('\n') + 1));
+    EXPECT_NE(output({"xprop", "-id", boxes[0], "_NET_WM_ICON"}).find("Icon (32 x 32)"), std::string::npos);
+    Ink ink;
+    waitUntil([&] { return ink = inkOf(box), ink.light > 0.5 && ink.dark > 50; }, std::chrono::seconds(10));
+    EXPECT_GT(ink.light, 0.5) << "the box is not painted";
+    EXPECT_GT(ink.dark, 50) << "the box shows no text";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(hasEnded());
+
+    // Closed with Return (its OK button), the book ends with 1.
+    output({"xdotool", "windowfocus", "--sync", boxes[0], "key", "Return"});
+    waitUntil(hasEnded, std::chrono::seconds(15));
+    if (!hasEnded()) {
         kill(book, SIGKILL);
         waitpid(book, nullptr, 0);
         ADD_FAILURE() << "the book did not close";
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_TRUE(shownWindows("^Mirandolia$").empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto left = holdersOf(instances, 0);
     EXPECT_TRUE(left.empty()) << "left running: " << left.front();

@@ -54,7 +54,7 @@ TEST_F(ActionTest, EachActionIsEnabledOnlyWhereItApplies)
         return more;
     };
     const auto cover = with({"enter-book"});
-    const auto reading = with({"contents", "find", "print", "zoom-in", "zoom-out", "zoom-reset"});
+    const auto reading = with({"contents", "find", "find-in-book", "print", "zoom-in", "zoom-out", "zoom-reset"});
     EXPECT_EQ(enabled(), cover);
     recording.setHistory(true, true);  // back and forward only in the reading view
     EXPECT_EQ(enabled(), cover);
@@ -62,13 +62,14 @@ TEST_F(ActionTest, EachActionIsEnabledOnlyWhereItApplies)
     form->OpenInReadingView("res://book/p0");
     EXPECT_EQ(enabled(), reading);
     recording.setHistory(true, false);
-    EXPECT_EQ(enabled(), with({"back", "contents", "find", "print", "zoom-in", "zoom-out", "zoom-reset"}));
+    EXPECT_EQ(enabled(), with({"back", "contents", "find", "find-in-book", "print", "zoom-in", "zoom-out", "zoom-reset"}));
     recording.setHistory(false, true);
-    EXPECT_EQ(enabled(), with({"contents", "find", "forward", "print", "zoom-in", "zoom-out", "zoom-reset"}));
+    EXPECT_EQ(enabled(),
+              with({"contents", "find", "find-in-book", "forward", "print", "zoom-in", "zoom-out", "zoom-reset"}));
     recording.setHistory(false, false);
     form->activate_action("win.find");
-    EXPECT_EQ(enabled(),
-              with({"contents", "find", "find-next", "find-previous", "print", "zoom-in", "zoom-out", "zoom-reset"}));
+    EXPECT_EQ(enabled(), with({"contents", "find", "find-in-book", "find-next", "find-previous", "print", "zoom-in",
+                               "zoom-out", "zoom-reset"}));
     form->findBar().close();
     EXPECT_EQ(enabled(), reading);
     form->activate_action("win.menu");
@@ -91,6 +92,7 @@ TEST_F(ActionTest, TheAcceleratorsAreTheApplicationsForTheWindowsActions)
         {"win.cover", {"<Alt>Home"}},
         {"win.menu", {"<Shift>F10", "Menu"}},
         {"win.find", {"<Control>f"}},
+        {"win.find-in-book", {"<Shift><Control>f"}},  // as GTK writes it
         {"win.fullscreen", {"F11"}},
         {"win.close", {"<Control>w", "<Control>q"}},
         {"win.enter-book", {}},
