@@ -11,7 +11,7 @@ namespace {
            "                     [--floor PATH] [--floor-webkit PATH] [--floor-web-view PATH]\n"
            "                     [--page PATH] [--growth]\n"
            "                     [--settle-ms N] [--poll-ms N] [--json PATH] [--log PATH] [--clicks MS,MS,...|none]\n"
-           "                     [--snapshots DIR]\n";
+           "                     [--snapshots DIR] [--quiet-ms N] [--extra-book LABEL=PATH]... [--link LABEL=X,Y]...\n";
     std::exit(2);
 }
 }  // namespace
@@ -19,6 +19,7 @@ namespace {
 BenchOptions BenchOptions::parse(int argc, char** argv)
 {
     BenchOptions o;
+    std::vector<std::pair<std::string, std::string>> extra;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -28,6 +29,11 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
         auto number = [&] { return std::atoi(value().c_str()); };
         if (arg == "--rounds") {
             o.rounds = number();
+        } else if (arg == "--extra-book") {
+            const std::string v = value();
+            const auto eq = v.find('=');
+            if (eq == std::string::npos) usage();
+            extra.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (arg == "--book") {
             const std::string v = value();
             const auto eq = v.find('=');
@@ -65,6 +71,13 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
                 o.clickDelaysMs.push_back(std::stoi(list.substr(at, end - at)));
                 at = end + 1;
             }
+        } else if (arg == "--quiet-ms") {
+            o.quietMs = number();
+        } else if (arg == "--link") {
+            const std::string v = value();
+            const auto eq = v.find('='), comma = v.find(',', eq);
+            if (eq == std::string::npos || comma == std::string::npos) usage();
+            o.links[v.substr(0, eq)] = {std::atoi(v.substr(eq + 1).c_str()), std::atoi(v.substr(comma + 1).c_str())};
         } else if (arg == "--snapshots") {
             o.snapshots = value();
         } else {
@@ -72,6 +85,7 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
         }
     }
     if (o.books.empty()) o.books.emplace_back("book", BENCH_BOOK);
+    o.books.insert(o.books.end(), extra.begin(), extra.end());
     if (o.rounds < 1) o.rounds = 1;
     if (o.pollMs < 1) o.pollMs = 1;
     return o;

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,10 @@ struct BenchOptions {
     int rounds = 10;
     int settleMs = 1000;  // the reader's pause before ">>", and again before memory is read
     int pollMs = 2;
+    int quietMs = 500;  // a page has been painted once its area has not changed for so long
+    // For a book's label: a point in its first page (from the reading area's top-left corner)
+    // that is a link to another of its documents; clicked once the page is painted.
+    std::map<std::string, std::pair<int, int>> links;
     int timeoutMs = 20000;
     std::string screen = "1280x1024x24";
     std::vector<std::pair<std::string, std::string>> books;  // label, executable

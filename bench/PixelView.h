@@ -32,6 +32,8 @@ public:
     int countLight(int limit) const;
     // Pixels that are not pure black (the bare root of the benchmark's screen).
     int countNotBlack() const;
+    // A digest of every pixel, to tell whether the area changed between two grabs.
+    std::uint64_t digest() const;
 
 private:
     const std::uint32_t* data_;

@@ -25,27 +25,16 @@ constexpr Rgb White = rgb(L::White);
 constexpr int CoverLeft = L::enter.left, CoverTop = L::enter.top, CoverWidth = L::enter.width;
 constexpr Rect CoverSample{CoverLeft + 20, CoverTop + 20, 8, 8};
 constexpr Rect HeaderSample{20, 24, 8, 8};
-constexpr Rect EntryLabel = rect(L::Label11);                                 // ">>"
-constexpr Rect BookTop{CoverLeft, CoverTop, CoverWidth, 314};                 // the page's first lines
+constexpr Rect EntryLabel = rect(L::Label11);       // ">>"
+constexpr Rect ReadingArea = rect(L::WebBrowser1);  // the page's place, inside it also once the panel has folded
 constexpr int SidePanelLeft = L::Panel6.left, SidePanelRow = CoverTop + 150;  // a row of Panel6 above its text
 
-// A page counts as painted once the top of its area is mostly light (the page, not the black
-// of a window not yet drawn) with this many text-dark pixels on it.
-constexpr int PaintedDarkPixels = 3000;
-constexpr int DarkLimit = 110, LightLimit = 200;
-
-// The top of MiniBrowser's page area, below its tool bar, and a point inside its address entry.
-Rect miniBrowserPageTop(const Rect& window) { return {window.x, window.y + 60, window.width, 300}; }
+// MiniBrowser's page area, below its tool bar, and a point inside its address entry.
+Rect miniBrowserPage(const Rect& window) { return {window.x, window.y + 60, window.width, window.height - 60}; }
 constexpr int MiniBrowserEntryX = 300, MiniBrowserEntryY = 19;
 
 // MiniBrowser's tool bar, the part of its first frame that is always drawn, across a row.
 bool toolBarDrawn(const PixelView& row) { return row.countNotBlack() >= row.width() * 9 / 10; }
-
-bool textOnPage(const PixelView& area)
-{
-    return area.countLight(LightLimit) * 2 >= area.width() * area.height() &&
-           area.countDark(DarkLimit) >= PaintedDarkPixels;
-}
 
 double msSince(Clock::time_point from, Clock::time_point to)
 {
@@ -105,10 +94,11 @@ void StartupRounds::book(const std::string& label, const std::string& path)
 
     std::optional<double> paintedAt, foldedAt;
     const Rect panelRow{w.x + SidePanelLeft, w.y + SidePanelRow, w.width - SidePanelLeft, 1};
+    AreaSettling page(click, quiet());
     waitUntil(tree, click, [&] {
         const double now = msSince(click, Clock::now());
-        if (!paintedAt && textOnPage(screen_.grab(offset(BookTop, w)))) {
-            paintedAt = now;
+        if (!paintedAt && page.look(screen_.grab(offset(ReadingArea, w)), coverGone(w))) {
+            paintedAt = page.settledMs();
             snap(label, "painted", w);
         }
         // Folded: not one pixel of the panel's colour left in a row across where it was.
@@ -124,6 +114,26 @@ void StartupRounds::book(const std::string& label, const std::string& path)
         stall.add(longestStall(coverAt, click + std::chrono::microseconds(static_cast<long>(*paintedAt * 1000))));
     else
         stall.miss();
+
+    // A link in the page to another of the book's documents, where the run names one.
+    if (const auto link = o_.links.find(label); link != o_.links.end()) {
+        auto& linked = report_.figure(label, "click link -> document painted", "ms");
+        if (!paintedAt) {
+            linked.miss();
+        } else {
+            screen_.movePointer(w.x + ReadingArea.x + link->second.first, w.y + ReadingArea.y + link->second.second);
+            sleepMs(30);
+            screen_.pressButton(1);
+            sleepMs(30);
+            const auto followed = Clock::now();
+            screen_.releaseButton(1);
+            AreaSettling document(followed, quiet(), page.digest());
+            const auto at =
+                waitUntil(tree, followed, [&] { return document.look(screen_.grab(offset(ReadingArea, w))); });
+            if (at) snap(label, "linked", w);
+            at ? linked.add(document.settledMs()) : linked.miss();
+        }
+    }
 
     recordMemory(label, tree, memory);
     tree.end(keep_);
@@ -157,10 +167,12 @@ void StartupRounds::earlyClick(const std::string& label, const std::string& path
     const auto click = Clock::now();
     screen_.releaseButton(1);
     std::optional<double> goneAt, paintedAt;
+    AreaSettling page(click, quiet());
     waitUntil(tree, click, [&] {
         const double now = msSince(click, Clock::now());
-        if (!goneAt && screen_.grab(offset(CoverSample, w)).count(Slate) < 64) goneAt = now;
-        if (goneAt && !paintedAt && textOnPage(screen_.grab(offset(BookTop, w)))) paintedAt = now;
+        if (!goneAt && coverGone(w)) goneAt = now;
+        if (!paintedAt && page.look(screen_.grab(offset(ReadingArea, w)), goneAt.has_value()))
+            paintedAt = page.settledMs();
         return goneAt && paintedAt;
     });
     goneAt ? gone.add(*goneAt) : gone.miss();
@@ -173,6 +185,13 @@ void StartupRounds::earlyClick(const std::string& label, const std::string& path
     }
     tree.end(keep_);
 }
+
+bool StartupRounds::coverGone(const Rect& window)
+{
+    return screen_.grab(offset(CoverSample, window)).count(Slate) < 64;
+}
+
+std::chrono::milliseconds StartupRounds::quiet() const { return std::chrono::milliseconds(o_.quietMs); }
 
 std::vector<std::string> StartupRounds::probeEnvironment() const
 {
@@ -205,6 +224,7 @@ void StartupRounds::miniBrowser()
     ProcessTree tree({o_.miniBrowser, "--private", "file://" + o_.page}, o_.log);
     std::optional<ScreenProbe::Window> window;
     std::optional<double> frameAt, paintedAt;
+    AreaSettling page(tree.launched(), quiet());
     waitUntil(tree, tree.launched(), [&] {
         if (!window) window = screen_.takeMappedWindow();
         if (!window) return false;
@@ -214,8 +234,8 @@ void StartupRounds::miniBrowser()
             frameAt = now;
             snap(label, "first-frame", w);
         }
-        if (!paintedAt && textOnPage(screen_.grab(miniBrowserPageTop(w)))) {
-            paintedAt = now;
+        if (!paintedAt && page.look(screen_.grab(miniBrowserPage(w)), frameAt.has_value())) {
+            paintedAt = page.settledMs();
             snap(label, "painted", w);
         }
         return frameAt && paintedAt;
@@ -243,7 +263,7 @@ void StartupRounds::miniBrowserWarm(const std::string& label, const std::string&
         if (!window) window = screen_.takeMappedWindow();
         if (!window) return false;
         const Rect& w = window->rect;
-        const PixelView blank = screen_.grab(miniBrowserPageTop(w));
+        const PixelView blank = screen_.grab(miniBrowserPage(w));
         return toolBarDrawn(screen_.grab({w.x, w.y + 20, w.width, 1})) &&
                blank.count(White) == blank.width() * blank.height();
     });
@@ -269,9 +289,10 @@ void StartupRounds::miniBrowserWarm(const std::string& label, const std::string&
     screen_.pressKey(XK_Return);
     screen_.releaseKey(XK_Return);
 
-    const auto paintedAt = waitUntil(tree, enter, [&] { return textOnPage(screen_.grab(miniBrowserPageTop(w))); });
+    AreaSettling shown(enter, quiet());
+    const auto paintedAt = waitUntil(tree, enter, [&] { return shown.look(screen_.grab(miniBrowserPage(w))); });
     if (paintedAt) snap(label, "painted", w);
-    paintedAt ? painted.add(*paintedAt) : painted.miss();
+    paintedAt ? painted.add(shown.settledMs()) : painted.miss();
     tree.end(keep_);
 }
 
@@ -299,12 +320,13 @@ void StartupRounds::webViewFloor(const std::string& label, const std::string& pa
     screen_.discardEvents();
     ProcessTree tree({path, page}, o_.log);
     std::optional<ScreenProbe::Window> window;
-    const auto paintedAt = waitUntil(tree, tree.launched(), [&] {
+    AreaSettling shown(tree.launched(), quiet());
+    const auto settled = waitUntil(tree, tree.launched(), [&] {
         if (!window) window = screen_.takeMappedWindow();
         if (!window) return false;
-        const Rect& w = window->rect;
-        return textOnPage(screen_.grab({w.x, w.y, w.width, 300}));
+        return shown.look(screen_.grab(window->rect));
     });
+    const std::optional<double> paintedAt = settled ? std::optional(shown.settledMs()) : std::nullopt;
     if (!paintedAt) {
         painted.miss();
         missMemory(memory);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AreaSettling.h"
 #include "BenchOptions.h"
 #include "BenchReport.h"
 #include "PixelView.h"
@@ -52,6 +53,10 @@ private:
     struct MemoryFigures {
         Samples &uss, &pss, &rss, &pssAnon;
     };
+    // No pixel of the cover's colour left in a sample inside it.
+    bool coverGone(const Rect& window);
+    // How long an area must stay the same to count as settled.
+    std::chrono::milliseconds quiet() const;
     // The book started with the loop probe preloaded, which writes to `loopLog`.
     std::vector<std::string> probeEnvironment() const;
     // The longest stretch of the book's main loop without a return that overlaps [from, to], in ms.

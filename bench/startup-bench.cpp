@@ -1,8 +1,10 @@
 // Start-up, entry into the book and memory of the real executable, measured from outside on
 // the benchmark's own X server, side by side with WebKitGTK's MiniBrowser showing the same
 // page (launched with it, and warm) and with three floors: a bare gtkmm window drawn with cairo,
-// without WebKit, with WebKit linked, and with a web view showing the page. With --growth: the book 1, 10 and 100 times
-// its size, each beside MiniBrowser warm on the same page. See README.md.
+// without WebKit, with WebKit linked, and with a web view showing the page. Further books
+// (another from the kit, a large one) are measured beside the first, with a link followed in
+// each. With --growth: the book 1, 10 and 100 times its size, each beside MiniBrowser warm on
+// the same page. See README.md.
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -57,6 +59,16 @@ void addTargets(BenchReport& report, const std::string& book, const std::vector<
                        {FloorWebView, "USS, page on show"}, 1.05);
     report.ratio(book + ": Pss_Anon / floor + web view Pss_Anon", {book, "Pss_Anon, book on show"},
                  {FloorWebView, "Pss_Anon, page on show"});
+}
+
+// A book other than the first that the run follows a link in: its cover against the first
+// book's (a larger book must not bring its cover later), and the link against the first book's ">>".
+void addBookTargets(BenchReport& report, const std::string& book, const std::string& first)
+{
+    report.ratioTarget(book + ": cover first frame / " + first + " cover first frame",
+                       {book, "launch -> cover first frame"}, {first, "launch -> cover first frame"}, 1.1);
+    report.ratioTarget(book + ": link to painted / " + first + " >> to painted",
+                       {book, "click link -> document painted"}, {first, "click >> -> book painted"}, 1.5);
 }
 
 void addGrowthTargets(BenchReport& report, const std::vector<BenchOptions::GrownBook>& books)
@@ -119,6 +131,8 @@ int main(int argc, char** argv)
         }
     } else {
         for (const auto& [label, path] : o.books) report.note(label, path);
+        for (const auto& [label, at] : o.links)
+            report.note(label + ": link followed at", std::to_string(at.first) + "," + std::to_string(at.second));
         report.note("MiniBrowser", o.miniBrowser + " --private file://" + o.page);
         report.note(MiniBrowserWarm, o.miniBrowser + " --private about:blank, then file://" + o.page);
         report.note(Floor, o.floorWindow);
@@ -150,7 +164,11 @@ int main(int argc, char** argv)
     if (o.growth)
         addGrowthTargets(report, grown);
     else
-        for (const auto& [label, path] : o.books) addTargets(report, label, o.clickDelaysMs);
+        for (const auto& [label, path] : o.books) {
+            addTargets(report, label, o.clickDelaysMs);
+            if (label != o.books.front().first && o.links.count(label))
+                addBookTargets(report, label, o.books.front().first);
+        }
     report.printTable(std::cout);
     std::ofstream json(o.json, std::ios::trunc);
     report.writeJson(json);

@@ -6,6 +6,8 @@
 #include <gdkmm/display.h>
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
+#include <gtkmm/label.h>
+#include <gtkmm/root.h>
 
 #include "platform/BrowserError.h"
 #include "platform/MainLoopFailure.h"
@@ -34,10 +36,29 @@ void loadCursorLibrary(Gdk::Display& display)
 #endif
     XFreePixmap(x, XCreatePixmap(x, DefaultRootWindow(x), 1, 1, 1));
 }
+
+// Making a thread also waits for the loader (glibc's TLS lock), and Pango makes one the first
+// time it matches a font it has not matched before: a text that comes into view after the
+// click (the print link, a hint) would hold the window until WebKit is loaded. Every text in
+// the window, on show or not, is laid out now, before the load.
+void layOutTexts(Gtk::Widget& widget)
+{
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
+        int width = 0, height = 0;
+        // An empty one (the hint's, until a hint is shown) still needs its font.
+        const Glib::ustring text = label->get_text();
+        label->create_pango_layout(text.empty() ? Glib::ustring("0") : text)->get_pixel_size(width, height);
+    }
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) layOutTexts(*child);
+}
+
+// A frame the start waits for that has not come by then (a window that stopped drawing).
+constexpr unsigned FrameWaitMs = 100;
 }  // namespace
 
 struct WebBrowser::Thunks {
     static void afterPaint(GdkFrameClock*, gpointer self);
+    static void stepAfterPaint(GdkFrameClock*, gpointer self);
 };
 
 WebBrowser::WebBrowser()
@@ -52,7 +73,7 @@ WebBrowser::WebBrowser()
 WebBrowser::~WebBrowser()
 {
     mapped_.disconnect();
-    firstLoad_.disconnect();
+    nextFrameLate_.disconnect();
 }
 
 void WebBrowser::Thunks::afterPaint(GdkFrameClock*, gpointer self)
@@ -71,32 +92,90 @@ void WebBrowser::afterFirstFrame()
 {
     area_.get_display()->flush();
     loadCursorLibrary(*area_.get_display());
+    if (auto* root = dynamic_cast<Gtk::Widget*>(area_.get_root())) layOutTexts(*root);
     firstFrameShown_ = true;
     // WebKit's libraries are loaded and bound in another thread; the window answers meanwhile.
     loading_ = WebKitModule::loadInBackground([this](std::exception_ptr failure) {
         loading_.reset();
         // WebKit could not be loaded, say: the reader is told, and each command tries again.
         if (failure) std::rethrow_exception(failure);
-        startEngine();
+        starting_ = true;
+        afterNextFrame([this] { startEngine(0); });
     });
 }
 
-void WebBrowser::startEngine()
+void WebBrowser::startEngine(unsigned step)
 {
+    // WebKit's context, its session, the view and the first load (which starts the web
+    // process) each hold the main loop for tens of milliseconds on a software GL: one at a
+    // time, each after a frame, so that a click meanwhile is answered by the next frame.
+    if (WebKitModule::startStep(step)) return afterNextFrame([this, step] { startEngine(step + 1); });
     createEngine();
-    // The first load starts WebKit's web process; it waits for the main loop's next idle
-    // moment, so that what is due (a frame, the reader's input) comes first.
-    firstLoad_ = Glib::signal_idle().connect([this] {
-        // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
-        // hidden stack page) was seen to freeze the window for half a second when shown.
-        if (pending_ && pendingHeading_)
-            engine_->NavigateToHeading(*std::exchange(pending_, std::nullopt), *std::exchange(pendingHeading_, {}));
-        else if (pending_)
-            engine_->Navigate(*std::exchange(pending_, std::nullopt));
-        else if (prewarm_ && !pageAsked_)
-            engine_->prewarm();
-        return false;
-    });
+    afterNextFrame([this] { firstLoad(); });
+}
+
+void WebBrowser::firstLoad()
+{
+    starting_ = false;
+    // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
+    // hidden stack page) was seen to freeze the window for half a second when shown.
+    if (pending_ && pendingHeading_)
+        engine_->NavigateToHeading(*std::exchange(pending_, std::nullopt), *std::exchange(pendingHeading_, {}));
+    else if (pending_)
+        engine_->Navigate(*std::exchange(pending_, std::nullopt));
+    else if (prewarm_ && !pageAsked_)
+        engine_->prewarm();
+}
+
+void WebBrowser::afterNextFrame(std::function<void()> step)
+{
+    nextStep_ = std::move(step);
+    // Once a frame has shown the answer to the reader's command (the cover gone), the rest
+    // only keeps the reader from the page: the parts follow each other as the loop is idle.
+    if (answered_) {
+        nextFrameLate_ = Glib::signal_idle().connect(
+            [this] {
+                runNextStep();
+                return false;
+            },
+            Glib::PRIORITY_DEFAULT_IDLE);
+        return;
+    }
+    if (clock_) {
+        nextFrame_ = SignalConnection(clock_.get(), "after-paint", G_CALLBACK(Thunks::stepAfterPaint), this);
+        gdk_frame_clock_request_phase(clock_.get(), GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    }
+    nextFrameLate_ = Glib::signal_timeout().connect(
+        [this] {
+            runNextStep();
+            return false;
+        },
+        FrameWaitMs, Glib::PRIORITY_LOW);
+}
+
+void WebBrowser::Thunks::stepAfterPaint(GdkFrameClock*, gpointer self)
+{
+    auto* browser = static_cast<WebBrowser*>(self);
+    // This frame shows what a command given before it did.
+    if (browser->pending_) browser->answered_ = true;
+    browser->runNextStep();
+}
+
+void WebBrowser::runNextStep()
+{
+    nextFrame_.disconnect();
+    nextFrameLate_.disconnect();
+    auto step = std::exchange(nextStep_, nullptr);
+    if (!step) return;
+    // What the frame drew goes to the X server before the step holds the loop.
+    area_.get_display()->flush();
+    try {
+        step();
+    } catch (...) {
+        // The engine could not be made: the reader is told, and each command tries again.
+        starting_ = false;
+        MainLoopFailure::report(std::current_exception());
+    }
 }
 
 void WebBrowser::createEngine()
@@ -134,9 +213,9 @@ bool WebBrowser::readyFor(const std::string& address)
         throw BrowserError("The address is not valid: " + address, InvalidArgument);
     pageAsked_ = true;
     pendingHeading_.reset();
-    // While WebKit loads, the page waits for it.
-    if (!engine_ && firstFrameShown_ && !loading_) createEngine();
-    return engine_ && !firstLoad_.connected();
+    // While WebKit loads and the engine starts, the page waits for it.
+    if (!engine_ && firstFrameShown_ && !loading_ && !starting_) createEngine();
+    return engine_ && !starting_;
 }
 
 void WebBrowser::NavigateToHeading(const std::string& address, unsigned heading)

@@ -56,13 +56,18 @@ public:
     WebEngine* engine() const { return engine_.get(); }
 
 private:
-    struct Thunks;  // the frame clock's C signal handler
+    struct Thunks;  // the frame clock's C signal handlers
 
     // Throws std::runtime_error when the engine cannot be made.
     void createEngine();
     void afterFirstFrame();
-    // Once the module is loaded: the engine, with the page asked for or the empty one.
-    void startEngine();
+    // Once the module is loaded: the parts the engine needs, then the engine, then its first
+    // load (the page asked for or the empty one), each just after a frame of its own.
+    void startEngine(unsigned step);
+    void firstLoad();
+    // Runs `step` once the window's next frame is on the screen (or after a while without one).
+    void afterNextFrame(std::function<void()> step);
+    void runNextStep();
     // Checks the address (throws BrowserError); whether the engine can load it now, or it waits.
     bool readyFor(const std::string& address);
 
@@ -73,10 +78,14 @@ private:
     bool prewarm_ = false;
     bool firstFrameShown_ = false;        // from then on WebKit is loading or loaded
     std::shared_ptr<void> loading_;       // while WebKit loads in the background
+    bool starting_ = false;               // from then until the engine's first load
+    bool answered_ = false;               // a frame has shown the page asked for meanwhile
     bool pageAsked_ = false;              // a page has been asked for: no empty page then
     std::optional<std::string> pending_;  // the page asked for before the engine was made, or
                                           // before its first load
-    sigc::connection firstLoad_;          // the engine's first load, on the next idle moment
+    std::function<void()> nextStep_;      // the next part of the engine's start
+    SignalConnection nextFrame_;          // the frame it waits for
+    sigc::connection nextFrameLate_;      // or the time it waits at most
     std::function<void()> contextMenu_;
     std::function<void()> addressChanged_;
     std::function<void()> historyChanged_;

@@ -44,3 +44,9 @@ using WebEngineFactory = WebEngine*(const DesktopHandOff& desktop);
 // before any engine is made, for work the first engine would otherwise do on the main loop.
 using WebEnginePreparation = void();
 #define BOOK_WEB_ENGINE_PREPARE "book_web_engine_prepare"
+
+// Optional, named BOOK_WEB_ENGINE_START_STEP: makes one more part of what the first engine
+// needs on the main loop (step 0, 1, ...), so that the window can paint and take input between
+// the parts; false once there is nothing left to make before the engine itself.
+using WebEngineStartStep = bool(unsigned step);
+#define BOOK_WEB_ENGINE_START_STEP "book_web_engine_start_step"

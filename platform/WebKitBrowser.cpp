@@ -260,12 +260,33 @@ std::size_t WebKitBrowser::printsInProgress() const { return printer_->inProgres
 
 unsigned WebKitBrowser::resRequestsSeen() const { return ResScheme::requestsSeen(); }
 
-// The module's exported names (BOOK_WEB_ENGINE_PREPARE, BOOK_WEB_ENGINE_FACTORY); everything
-// else in it stays inside.
+// The module's exported names (BOOK_WEB_ENGINE_PREPARE, BOOK_WEB_ENGINE_START_STEP,
+// BOOK_WEB_ENGINE_FACTORY); everything else in it stays inside.
 extern "C" __attribute__((visibility("default"))) void book_web_engine_prepare()
 {
     const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) warmDisplay = display;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return;
+    warmDisplay = display;
+    // The driver's first context sets up what every later one shares (about 7 ms of the web
+    // context's making on the main loop); this one goes again at once.
+    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    if (eglBindAPI(EGL_OPENGL_ES_API)) {
+        const EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, version);
+        if (context != EGL_NO_CONTEXT) {
+            if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+                eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(display, context);
+        }
+    }
+    eglReleaseThread();
+}
+
+// The web context, then the network session, each in a main-loop iteration of its own.
+extern "C" __attribute__((visibility("default"))) bool book_web_engine_start_step(unsigned step)
+{
+    if (step == 0) return sharedContext() != nullptr;
+    if (step == 1) return sharedSession() != nullptr;
+    return false;
 }
 
 extern "C" __attribute__((visibility("default"))) WebEngine* book_web_engine_new(const DesktopHandOff& desktop)

@@ -24,6 +24,7 @@ namespace {
 std::mutex loading;
 WebEngineFactory* factory = nullptr;  // set once the module is loaded
 WebEnginePreparation* preparation = nullptr;
+WebEngineStartStep* startSteps = nullptr;
 
 [[noreturn]] void fail(const std::string& reason)
 {
@@ -74,6 +75,8 @@ void WebKitModule::load()
     gpointer entry = nullptr;
     if (g_module_symbol(module, BOOK_WEB_ENGINE_PREPARE, &entry))
         preparation = reinterpret_cast<WebEnginePreparation*>(entry);
+    if (g_module_symbol(module, BOOK_WEB_ENGINE_START_STEP, &entry))
+        startSteps = reinterpret_cast<WebEngineStartStep*>(entry);
     if (!g_module_symbol(module, BOOK_WEB_ENGINE_FACTORY, &entry) || !entry)
         fail("the module has no " BOOK_WEB_ENGINE_FACTORY);
     factory = reinterpret_cast<WebEngineFactory*>(entry);
@@ -83,6 +86,12 @@ bool WebKitModule::loaded()
 {
     const std::lock_guard lock(loading);
     return factory != nullptr;
+}
+
+bool WebKitModule::startStep(unsigned step)
+{
+    load();
+    return startSteps && startSteps(step);
 }
 
 std::unique_ptr<WebEngine> WebKitModule::newEngine()

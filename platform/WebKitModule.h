@@ -28,6 +28,10 @@ bool loaded();
 // it holds, so that no other thread's g_module_open can be waiting for the loader meanwhile.
 std::shared_ptr<void> loadInBackground(std::function<void(std::exception_ptr failure)> done);
 
+// Makes one more part of what the first engine needs (step 0, 1, ... on the main loop, once
+// the module is loaded); false once nothing is left but the engine itself.
+bool startStep(unsigned step);
+
 // A new engine from the loaded module (loading it first); throws as load() does, or
 // std::runtime_error when the view cannot be made.
 std::unique_ptr<WebEngine> newEngine();

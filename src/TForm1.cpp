@@ -1,7 +1,11 @@
 #include "TForm1.h"
 
+#include <cmath>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <giomm/resource.h>
 #include <glibmm/miscutils.h>
@@ -342,10 +346,32 @@ void TForm1::onClick(Gtk::Widget& element, const char* action)
     // press of a double-click is no click.
     auto gesture = Gtk::GestureClick::create();
     gesture->set_button(GDK_BUTTON_PRIMARY);
-    gesture->signal_released().connect([this, &element, action](int presses, double x, double y) {
-        if (presses != 1 || x < 0 || y < 0 || x >= element.get_width() || y >= element.get_height()) return;
-        actions_->activate_action(action);
+    const auto inside = [&element](double x, double y) {
+        return x >= 0 && y >= 0 && x < element.get_width() && y < element.get_height();
+    };
+    // Where the press was, while its button is down: the window can cancel the gesture before
+    // the release (seen as WebKit's first page came under the cover), and the release then
+    // comes to it unpaired; over the element, without a drag between, it is still the click.
+    auto pressedAt = std::make_shared<std::optional<std::pair<double, double>>>();
+    gesture->signal_pressed().connect([pressedAt](int presses, double x, double y) {
+        if (presses == 1)
+            *pressedAt = std::pair(x, y);
+        else
+            pressedAt->reset();
     });
+    gesture->signal_released().connect([this, inside, pressedAt, action](int presses, double x, double y) {
+        pressedAt->reset();
+        if (presses == 1 && inside(x, y)) actions_->activate_action(action);
+    });
+    gesture->signal_unpaired_release().connect(
+        [this, &element, inside, pressedAt, action](double x, double y, guint button, Gdk::EventSequence*) {
+            const auto press = std::exchange(*pressedAt, std::nullopt);
+            const int threshold = element.get_settings()->property_gtk_dnd_drag_threshold().get_value();
+            if (button != GDK_BUTTON_PRIMARY || !press || !inside(x, y) || std::abs(x - press->first) > threshold ||
+                std::abs(y - press->second) > threshold)
+                return;
+            actions_->activate_action(action);
+        });
     element.add_controller(gesture);
     clicks_.push_back(gesture);
 }

@@ -104,4 +104,36 @@ TEST_F(PrewarmTest, ACommandGivenWhileWebKitLoadsIsCarriedOutOnceTheViewIsMade)
     EXPECT_TRUE(coverGone);
     expectOnlyThePage("/p0", "document.title + ' ' + window.scrollY", "Мирандолия Эсталурина 0");
 }
+
+// Something the window does between the press and the release (seen as WebKit's first page
+// came under the cover, about 400 ms after the first frame) can cancel the element's click
+// gesture; a release over ">>" still enters the book, as the reader clicked it, and one away
+// from it does not.
+TEST_F(PrewarmTest, AClickWhoseGestureIsCancelledMeanwhileCountsWhereItIsReleased)
+{
+    showAndWaitForTheView();
+    const Point entry = onScreen("Label11");
+    for (const bool away : {true, false}) {
+        SCOPED_TRACE(away ? "released away" : "released over it");
+        moveTo(entry);
+        press(entry, 1);
+        pump(100);
+        // As when its widget is grabbed from: every click gesture on ">>" is reset.
+        GListModel* controllers = gtk_widget_observe_controllers(form->element("Label11").gobj());
+        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
+            auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers, i));
+            if (GTK_IS_GESTURE_CLICK(controller)) gtk_event_controller_reset(controller);
+            g_object_unref(controller);
+        }
+        g_object_unref(controllers);
+        if (away) moveTo({entry.x, entry.y + 120});
+        release(1);
+        if (away) {
+            pump(500);
+            EXPECT_TRUE(form->coverShown());
+        } else {
+            EXPECT_TRUE(waitFor([&] { return !form->coverShown(); }, 3000));
+        }
+    }
+}
 }  // namespace
