@@ -506,6 +506,9 @@ int checkLinks(int argc, char** argv)
         }
     }
     writeFile(output, text);
+    return 0;
+}
+
 // The EPUB's book, and the reading order: read and checked here, at build time.
 int newBookFromEpub(const std::string& epub, const std::string& folder)
 {

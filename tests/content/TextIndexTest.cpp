@@ -106,8 +106,9 @@ TEST(TextIndex, TheEmbeddedIndexHoldsTheBooksRealText)
         EXPECT_EQ(document.text.find("<p"), std::string_view::npos) << document.name;
         EXPECT_EQ(document.text.find("@PUBLISHER_SITE_HOST@"), std::string_view::npos) << document.name;
     }
-    if (std::string_view(BOOK_CONTENT_SOURCE_DIR).ends_with("/content"))  // the default book
+    if (std::string_view(BOOK_CONTENT_SOURCE_DIR).ends_with("/content")) {  // the default book
         EXPECT_NE(contents.documents[0].text.find("партнёры"), std::string_view::npos);
+    }
     g_bytes_unref(bytes);
 }
 
