@@ -270,12 +270,12 @@ stops(picture_link_out_of_the_book ${book} "<BOOK>/picture.jpg: a link to ${outs
 set(not_in_book "which is not in the book")
 copy_book(broken_link book)
 edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
-stops(broken_link ${book} "<BOOK>/chapter2.html:14: \"chapter9\" leads to chapter9, ${not_in_book}")
+stops(broken_link ${book} "<BOOK>/chapter2.html:15: \"chapter9\" leads to chapter9, ${not_in_book}")
 
 copy_book(broken_link_with_fragment_and_query book)
 edit(${book} chapter3.html "href=\"chapter2\"" "href=\"chapter2.htm?from=3#top\"")
 stops(broken_link_with_fragment_and_query ${book}
-      "<BOOK>/chapter3.html:13: \"chapter2.htm?from=3#top\" leads to chapter2.htm, ${not_in_book}")
+      "<BOOK>/chapter3.html:14: \"chapter2.htm?from=3#top\" leads to chapter2.htm, ${not_in_book}")
 
 copy_book(broken_image_in_a_folder book)
 file(WRITE "${book}/notes/harbours.html"
@@ -298,11 +298,11 @@ stops(broken_style_url ${book} "<BOOK>/chapter3.html:8: \"waves.png\" leads to w
 copy_book(link_to_a_hidden_file book)
 file(COPY_FILE "${GOOD}/chapter3.html" "${book}/.draft.html")
 edit(${book} chapter3.html "href=\"chapter2\"" "href=\".draft.html\"")
-stops(link_to_a_hidden_file ${book} "<BOOK>/chapter3.html:13: \".draft.html\" leads to .draft.html, ${not_in_book}")
+stops(link_to_a_hidden_file ${book} "<BOOK>/chapter3.html:14: \".draft.html\" leads to .draft.html, ${not_in_book}")
 
 copy_book(link_out_of_the_folder book)
 edit(${book} chapter3.html "href=\"chapter2\"" "href=\"../second/chapter2.html\"")
-stops(link_out_of_the_folder ${book} "<BOOK>/chapter3.html:13: \"../second/chapter2.html\" leads out of the book's folder")
+stops(link_out_of_the_folder ${book} "<BOOK>/chapter3.html:14: \"../second/chapter2.html\" leads out of the book's folder")
 
 copy_book(broken_links_counted book)
 edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
@@ -315,7 +315,7 @@ stops(broken_links_counted ${book} "${message}")
 copy_book(broken_link_warned book)
 edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
 file(APPEND "${book}/book.ini" "\n[Book]\nBrokenLinks=warn\n")
-builds(broken_link_warned ${book} "make-book: warning: <BOOK>/chapter2.html:14: \"chapter9\" leads to chapter9, ${not_in_book}")
+builds(broken_link_warned ${book} "make-book: warning: <BOOK>/chapter2.html:15: \"chapter9\" leads to chapter9, ${not_in_book}")
 
 copy_book(broken_links_switch book)
 file(APPEND "${book}/book.ini" "\n[Book]\nBrokenLinks=ignore\n")
