@@ -78,7 +78,11 @@ void writeBytes(const fs::path& target, const std::function<void(const std::func
     fs::create_directories(target.parent_path(), ec);
     if (ec) throw EpubPublication::Error(target.parent_path().string() + ": cannot be made: " + ec.message());
     // "x": a new file only, never through a link or over a file already written.
-    std::unique_ptr<FILE, decltype(&std::fclose)> out(std::fopen(target.c_str(), "wbx"), std::fclose);
+    // A deleter type of its own: glibc's fclose carries attributes a template argument drops.
+    struct Close {
+        void operator()(FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<FILE, Close> out(std::fopen(target.c_str(), "wbx"));
     if (!out)
         throw EpubPublication::Error(target.string() +
                                      ": cannot be written (it is there already, or the "
