@@ -8,6 +8,7 @@
 #include <string>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -60,7 +61,9 @@ pid_t serverOf(const std::string& path)
 TEST(XvfbServer, AnotherServerEndingMeanwhileLeavesItsSocketFileAlone)
 {
     // Another X server on the lowest free number, as X servers choose theirs, ends: its
-    // abstract name is free at once, its socket file removed a moment later.
+    // abstract name is free at once, its socket file removed a moment later. On a machine where
+    // no X server has run yet their folder is not there: made as X servers make it.
+    if (mkdir("/tmp/.X11-unix", 01777) == 0) chmod("/tmp/.X11-unix", 01777);
     int number = 0, abstract = -1;
     for (; abstract < 0 && number < 1000; ++number) abstract = listenAs(number, true);
     --number;
