@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Strict UTF-8, byte by byte and whatever the locale says: the one reading of the book's
@@ -26,5 +27,8 @@ Character decode(std::string_view text, std::size_t at);
 
 // Every byte belongs to a well-formed character.
 bool isValid(std::string_view text);
+
+// Appends the code point `c` to `out` as UTF-8.
+void append(std::string& out, char32_t c);
 
 }  // namespace Utf8Text

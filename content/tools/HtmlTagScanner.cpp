@@ -2,28 +2,13 @@
 
 #include <cctype>
 
+#include "platform/Utf8Text.h"
+
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool isAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-void appendUtf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Finds `needle` at or after `from`, ignoring ASCII case.
 std::size_t findNoCase(std::string_view hay, std::string_view needle, std::size_t from) {
@@ -163,7 +148,7 @@ std::string HtmlTagScanner::decodeReferences(std::string_view text) {
                         if (body == name) { cp = value; ok = true; }
                 }
                 if (ok) {
-                    appendUtf8(out, cp);
+                    Utf8Text::append(out, static_cast<char32_t>(cp));
                     i = semi + 1;
                     continue;
                 }

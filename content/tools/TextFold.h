@@ -27,7 +27,4 @@ struct Break {
 // end) is added to it, so that a match in the folded text is found again in the original.
 std::string fold(std::string_view utf8, std::vector<Break>* breaks = nullptr);
 
-// Appends `c` to `out` as UTF-8.
-void appendUtf8(std::string& out, char32_t c);
-
 }  // namespace TextFold

@@ -245,7 +245,7 @@ std::string TextIndex::decodeReferences(std::string_view text)
                         if (body == named.name) code = named.code;
                 }
                 if (code) {
-                    TextFold::appendUtf8(out, code);
+                    Utf8Text::append(out, code);
                     i = semi + 1;
                     continue;
                 }
