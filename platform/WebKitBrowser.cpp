@@ -48,6 +48,33 @@ WebKitNetworkSession* sharedSession()
 }
 
 constexpr guint FindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+
+// A screen reader reads a page as a document (Orca: browse mode) once something in the page has
+// the focus. WebKit 2.52 keeps the focus on a part of its own, outside the page's tree, until the
+// reader tabs to a link, so the page's root takes it, unless something of the page has it
+// already. Without scrolling, and only the root: the page's own Tab order is unchanged.
+constexpr const char* FocusDocumentScript =
+    "(function () { const root = document.documentElement; const held = document.activeElement;"
+    " if (!root || (held && held !== document.body && held !== root)) return;"
+    " if (!root.hasAttribute('tabindex')) root.tabIndex = -1;"
+    " root.focus({preventScroll: true}); })()";
+
+// The program's own scripts run in a world of their own: the page's scripts neither see nor
+// change them.
+constexpr const char* ScriptWorld = "book";
+
+bool holdsFocus(GtkWidget* view)
+{
+    GtkRoot* root = gtk_widget_get_root(view);
+    GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
+    return focus && (focus == view || gtk_widget_is_ancestor(focus, view));
+}
+
+void focusDocument(WebKitWebView* view)
+{
+    webkit_web_view_evaluate_javascript(view, FocusDocumentScript, -1, ScriptWorld, nullptr, nullptr, nullptr,
+                                        nullptr);
+}
 }  // namespace
 
 struct WebKitBrowser::Thunks {
@@ -59,6 +86,7 @@ struct WebKitBrowser::Thunks {
     static void pageLoadedForFind(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static void historyChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self);
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static void focusEntered(GtkEventControllerFocus*, gpointer self);
 };
 
 WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
@@ -88,6 +116,9 @@ WebKitBrowser::WebKitBrowser() : windows_(std::make_unique<SeparateWindows>())
     historySignal_ = SignalConnection(webkit_web_view_get_back_forward_list(view_.get()), "changed",
                                       G_CALLBACK(Thunks::historyChanged), this);
     loadSignal_ = SignalConnection(view_.get(), "load-changed", G_CALLBACK(Thunks::loadChanged), this);
+    GtkEventController* focus = gtk_event_controller_focus_new();
+    gtk_widget_add_controller(GTK_WIDGET(view_.get()), focus);  // the view's from now on
+    focusSignal_ = SignalConnection(focus, "enter", G_CALLBACK(Thunks::focusEntered), this);
     widget_ = Glib::wrap(GTK_WIDGET(view_.get()));
 }
 
@@ -153,6 +184,7 @@ void WebKitBrowser::Thunks::historyChanged(WebKitBackForwardList*, WebKitBackFor
 void WebKitBrowser::Thunks::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self)
 {
     auto* browser = static_cast<WebKitBrowser*>(self);
+    if (event == WEBKIT_LOAD_FINISHED && holdsFocus(GTK_WIDGET(view))) focusDocument(view);
     if (event != WEBKIT_LOAD_FINISHED || browser->headingAddress_.empty()) return;
     const auto withoutFragment = [](std::string_view address) {
         return ResAddress::percentDecoded(address.substr(0, address.find('#')));
@@ -161,12 +193,17 @@ void WebKitBrowser::Thunks::loadChanged(WebKitWebView* view, WebKitLoadEvent eve
     const bool arrived = shown && withoutFragment(shown) == withoutFragment(browser->headingAddress_);
     browser->headingAddress_.clear();
     if (!arrived) return;  // another page came instead
-    // In a world of the program's own: the page's scripts neither see nor change it.
     const std::string script =
         "(function (n) { const h = document.querySelectorAll('h1, h2, h3')[n];"
         " if (h) h.scrollIntoView({block: 'start'}); })(" +
         std::to_string(browser->heading_) + ")";
-    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, "book-contents", nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, ScriptWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebKitBrowser::Thunks::focusEntered(GtkEventControllerFocus*, gpointer self)
+{
+    // The page shown while the reader was elsewhere (the find bar, the contents).
+    focusDocument(static_cast<WebKitBrowser*>(self)->view_.get());
 }
 
 void WebKitBrowser::prewarm() { Navigate("about:blank"); }

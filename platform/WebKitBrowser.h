@@ -87,4 +87,5 @@ private:
     std::string headingAddress_;
     unsigned heading_ = 0;
     SignalConnection loadSignal_;
+    SignalConnection focusSignal_;  // on the view's focus controller
 };

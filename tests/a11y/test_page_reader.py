@@ -1,7 +1,9 @@
 """The book's page as a screen reader meets it, where the platform exposes it (Debian 13: GTK
 4.18, WebKitGTK 2.52): the page's document with its headings and links in the accessibility
 tree, and Orca itself, its speech going nowhere and what it would say read from its debug log,
-walking ">>", Page Down, Tab to a link and the find bar."""
+walking ">>", the page line by line and by its headings, Page Down, Tab to a link and the find
+bar."""
+import json
 import os
 import re
 import shutil
@@ -82,6 +84,13 @@ class OrcaTest(unittest.TestCase):
 
         def start_orca(env):
             # Speech goes nowhere (no speech server runs); the debug log records what it would say.
+            # Without a speech server Orca reads a whole page at its load ("say all") in one go,
+            # taking no key meanwhile: the reader's own walk starts at the page's first line.
+            prefs = os.path.join(self.folder, "prefs")
+            os.makedirs(prefs)
+            with open(os.path.join(prefs, "user-settings.conf"), "w", encoding="utf-8") as f:
+                json.dump({"general": {"sayAllOnLoad": False}, "pronunciations": {}, "keybindings": {},
+                           "profiles": {"default": {"profile": ["Default", "default"], "sayAllOnLoad": False}}}, f)
             self.orca = subprocess.Popen(["orca", "-u", os.path.join(self.folder, "prefs"), "--debug-file", self.log],
                                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                          preexec_fn=harness.end_with_this_process)
@@ -119,7 +128,12 @@ class OrcaTest(unittest.TestCase):
         self.key("Return")
         self.assertTrue(self.book.wait_until(lambda: entered(self.book), 30))
         time.sleep(3)
+        # Line by line (Down), to the next heading (H), a page on (Page Down) and on from there,
+        # then Tab to the page's first link.
+        self.key("--delay", "400", "Down", "Down", "Down", "Down")
+        self.key("h")
         self.key("Next")
+        self.key("Down")
         self.key("Tab")
         self.key("ctrl+f")
         self.assertTrue(harness.wait_for(lambda: self.find_entry() is not None, 30))
@@ -139,12 +153,25 @@ class OrcaTest(unittest.TestCase):
         self.assertEqual(said[1:said.index("tab")][-2:], ["Открыть книгу button.", "Войти."], said)
         # Each element's name and hint, once.
         self.assertEqual(after("tab"), ['Реклама: "Зорелак", бизнес-информация button.', "Узнать подробнее."])
-        # The page, by the name and description the book gives it, not the engine's class name.
-        page = after("return")
-        self.assertEqual(page, ["Страница Текст книги grouping"], said)
         self.assertNotIn("WebKitWebView", "\n".join(said))
-        # Tab from the page's start reaches its first link.
-        self.assertEqual(after("tab", said.index("return")), ["открытый реестр предприятий link."])
+        # The page, by the name and description the book gives it, then as a document, read in
+        # its order: its headings and paragraphs line by line, the next heading, the line after
+        # the place Page Down left, and Tab's first link.
+        reading = said[said.index("return") + 1:]
+        self.assertEqual(reading[0], "Страница Текст книги grouping", said)
+        self.assertInOrder(reading, [
+            re.compile(r"Page has \d+ headings, .*\d+ unvisited links\."),
+            "Мирандолия Эсталурина heading 1",
+            "Кервалин.",
+            "Повесть о деловых сведениях, доверии и проверке фактов.",
+            "От автора heading 2",
+            "h",
+            "Глава первая. Письмо, которое не пришло heading 2",
+            "page down",
+            re.compile(r"Мирандолия открыла свою первую фирму в приморском городе Тавернице\. .*"),
+            "tab",
+            "открытый реестр предприятий link.",
+        ])
         # The find bar's count as it changes, and the end of the matches.
         # (each letter narrows the matches; Enter goes to the next one; two more find none).
         counts = [line for line in said if re.fullmatch(r"\d+ из \d+|Не найдено", line)]
@@ -153,6 +180,16 @@ class OrcaTest(unittest.TestCase):
         self.assertEqual(counts[second - 1], counts[second].replace("2 из", "1 из"))
         self.assertEqual(counts[second + 1:], ["Не найдено"] * (len(counts) - second - 1))
         self.assertGreater(len(counts), second + 1)
+
+    def assertInOrder(self, said, expected):
+        """Each expected line (a text, or a pattern it matches in full) is said, in this order;
+        other lines may come between."""
+        at = 0
+        for line in expected:
+            matches = (lambda s, line=line: s == line) if isinstance(line, str) else line.fullmatch
+            found = next((i for i in range(at, len(said)) if matches(said[i])), None)
+            self.assertIsNotNone(found, f"{line!r} not said after {said[at - 1:at]!r}: {said}")
+            at = found + 1
 
 
 # Orca's echoes of the keys the test presses (the rest of what it says is the book's).
