@@ -23,6 +23,18 @@ GtkAccessibleRole roleOf(const ElementSpec& spec, bool container)
     }
     return GTK_ACCESSIBLE_ROLE_NONE;
 }
+
+// GTK makes an element's accessibility context live (and sends what changed in it before)
+// when its focusability changes; the focusability itself stays as it was.
+void makeContextsLive(Gtk::Widget& widget, const Gtk::Widget* focus)
+{
+    if (widget.get_focusable() && &widget != focus) {
+        widget.set_focusable(false);
+        widget.set_focusable(true);
+    }
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        makeContextsLive(*child, focus);
+}
 }  // namespace
 
 void Accessibility::describe(Gtk::Widget& widget, const ElementSpec& spec)
@@ -62,6 +74,10 @@ Accessibility::FirstFocus::FirstFocus(Gtk::Window& window) : window_(window)
     // With GTK's accessibility off no reader hears anything.
     const char* toolkit = g_getenv("GTK_A11Y");
     if (toolkit && std::strcmp(toolkit, "none") == 0) return;
+    realized_ = window_.signal_realize().connect([this] {
+        realized_.disconnect();
+        makeContextsLive(window_, window_.get_focus());
+    });
     active_ = window_.property_is_active().signal_changed().connect([this] {
         if (!window_.is_active()) return;
         active_.disconnect();
@@ -83,6 +99,7 @@ Accessibility::FirstFocus::FirstFocus(Gtk::Window& window) : window_(window)
 
 Accessibility::FirstFocus::~FirstFocus()
 {
+    realized_.disconnect();
     active_.disconnect();
     later_.disconnect();
 }

@@ -20,6 +20,9 @@ void announce(Gtk::Widget& source, const std::string& text);
 // When the window first becomes active, tells a screen reader again which element has the
 // focus: GTK joins the accessibility bus asynchronously, so the activation and the focus that
 // come with the window's first map reach no reader.
+// Before that, as the window is realized, each element that can take the focus is given its
+// accessibility context at once: GTK 4.8 makes one on the element's first focus and sends its
+// name and description as changes just after the focus event, so a reader said them twice.
 class FirstFocus {
 public:
     explicit FirstFocus(Gtk::Window& window);
@@ -29,6 +32,6 @@ public:
 
 private:
     Gtk::Window& window_;
-    sigc::connection active_, later_;
+    sigc::connection realized_, active_, later_;
 };
 }  // namespace Accessibility

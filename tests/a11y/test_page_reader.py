@@ -156,7 +156,8 @@ class OrcaTest(unittest.TestCase):
         self.assertNotIn("WebKitWebView", "\n".join(said))
         # The page, by the name and description the book gives it, then as a document, read in
         # its order: its headings and paragraphs line by line, the next heading, the line after
-        # the place Page Down left, and Tab's first link.
+        # it once Page Down has scrolled on, and Tab's first link. (A loaded Orca may echo the
+        # next keys before it answers one, so the echoes are not part of the order.)
         reading = said[said.index("return") + 1:]
         self.assertEqual(reading[0], "Страница Текст книги grouping", said)
         self.assertInOrder(reading, [
@@ -165,11 +166,8 @@ class OrcaTest(unittest.TestCase):
             "Кервалин.",
             "Повесть о деловых сведениях, доверии и проверке фактов.",
             "От автора heading 2",
-            "h",
             "Глава первая. Письмо, которое не пришло heading 2",
-            "page down",
             re.compile(r"Мирандолия открыла свою первую фирму в приморском городе Тавернице\. .*"),
-            "tab",
             "открытый реестр предприятий link.",
         ])
         # The find bar's count as it changes, and the end of the matches.
