@@ -1,7 +1,8 @@
-"""What a screen reader is sent as the reader moves through the window: the AT-SPI events of a
-Tab through the cover's elements, each visited for the first time. A reader speaks the focused
-element's name and hint at its focus event, and again at every change of either that follows,
-so an element whose name or description only arrives after its focus is heard twice."""
+"""What a screen reader is sent as the window comes up and the reader moves through it: the
+AT-SPI events, recorded. A reader speaks the focused element's name and hint at its focus event,
+and again at every change of either that follows, so an element whose name or description only
+arrives after its focus is heard twice; and a reader that follows the focus hears nothing of an
+element focused before the window was on the accessibility bus."""
 import os
 import sys
 import time
@@ -17,19 +18,24 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 EXECUTABLE = os.environ["BOOK_EXECUTABLE"]
 EVENTS = ("object:state-changed:focused", "object:property-change:accessible-name",
-          "object:property-change:accessible-description")
+          "object:property-change:accessible-description", "object:state-changed:active", "window:activate")
 # The cover's elements in their Tab order from ">>": the first Tab goes to the advert.
 COVER_ELEMENTS = 5
+ENTRY = "Открыть книгу"  # ">>", focused as the window comes up
 
 
 class FocusEventsTest(unittest.TestCase):
     def setUp(self):
-        self.events, self.sources = [], []
+        # (kind, the element, its name, its description) of each event of the book, in order
+        self.events = []
+        self.sources = []  # kept, so that each element keeps its one wrapper and id
         self.listener = Atspi.EventListener.new(self.record)
         for kind in EVENTS:
             self.listener.register(kind)
         self.addCleanup(lambda: [self.listener.deregister(kind) for kind in EVENTS])
-        self.book = harness.Book(EXECUTABLE, env={"GTK_A11Y": "atspi"})
+
+    def start(self, window_manager=False):
+        self.book = harness.Book(EXECUTABLE, env={"GTK_A11Y": "atspi"}, window_manager=window_manager)
         self.addCleanup(self.book.close)
         self.settle(3)
 
@@ -40,9 +46,9 @@ class FocusEventsTest(unittest.TestCase):
             name, description = event.source.get_name(), event.source.get_description()
         except GLib.Error:
             return  # gone meanwhile
-        if event.type == "object:state-changed:focused" and not event.detail1:
-            return  # the focus leaving says nothing
-        self.sources.append(event.source)  # kept, so that each element keeps its one wrapper and id
+        if event.type.startswith("object:state-changed:") and not event.detail1:
+            return  # a state ending says nothing
+        self.sources.append(event.source)
         self.events.append((event.type.split(":")[-1], id(event.source), name, description))
 
     def settle(self, seconds):
@@ -55,6 +61,7 @@ class FocusEventsTest(unittest.TestCase):
             time.sleep(0.02)
 
     def test_nothing_of_an_element_changes_after_its_first_focus(self):
+        self.start()
         self.book.xdotool("windowfocus", "--sync", self.book.window)
         self.settle(2)  # the window's first focus told again (Accessibility::FirstFocus)
         for _ in range(COVER_ELEMENTS):
@@ -69,9 +76,20 @@ class FocusEventsTest(unittest.TestCase):
         for kind, source, name, description in self.events:
             if kind == "focused":
                 seen.add(source)
-            elif source in seen:
+            elif source in seen and kind != "active":
                 late.append((kind, name, description))
         self.assertEqual(late, [], self.events)
+
+    def test_the_element_focused_at_the_start_is_told_once_the_window_is_active(self):
+        # As on a desktop: the window manager activates the window as it maps. GTK joins the
+        # bus meanwhile, so the focus GTK gives ">>" then comes from an element no reader can
+        # reach yet (Orca's log names it dead), or comes before the window's activation.
+        self.start(window_manager=True)
+        activated = next((i for i, event in enumerate(self.events) if event[0] in ("active", "activate")), None)
+        self.assertIsNotNone(activated, self.events)
+        told = [event for event in self.events[activated:] if event[0] == "focused"]
+        self.assertEqual([(name, description) for _, _, name, description in told], [(ENTRY, "Войти")],
+                         self.events)
 
 
 if __name__ == "__main__":
