@@ -184,7 +184,10 @@ void WebKitBrowser::Thunks::historyChanged(WebKitBackForwardList*, WebKitBackFor
 void WebKitBrowser::Thunks::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self)
 {
     auto* browser = static_cast<WebKitBrowser*>(self);
-    if (event == WEBKIT_LOAD_FINISHED && holdsFocus(GTK_WIDGET(view))) focusDocument(view);
+    if (event == WEBKIT_LOAD_FINISHED) {
+        browser->documentAwaitsFocus_ = !holdsFocus(GTK_WIDGET(view));
+        if (!browser->documentAwaitsFocus_) focusDocument(view);
+    }
     if (event != WEBKIT_LOAD_FINISHED || browser->headingAddress_.empty()) return;
     const auto withoutFragment = [](std::string_view address) {
         return ResAddress::percentDecoded(address.substr(0, address.find('#')));
@@ -202,8 +205,13 @@ void WebKitBrowser::Thunks::loadChanged(WebKitWebView* view, WebKitLoadEvent eve
 
 void WebKitBrowser::Thunks::focusEntered(GtkEventControllerFocus*, gpointer self)
 {
-    // The page shown while the reader was elsewhere (the find bar, the contents).
-    focusDocument(static_cast<WebKitBrowser*>(self)->view_.get());
+    // A page that loaded while the reader was elsewhere (the find bar, the contents); once only,
+    // so that the engine's own place for the focus, kept as the reader tabs out and back in,
+    // stays.
+    auto* browser = static_cast<WebKitBrowser*>(self);
+    if (!browser->documentAwaitsFocus_) return;
+    browser->documentAwaitsFocus_ = false;
+    focusDocument(browser->view_.get());
 }
 
 void WebKitBrowser::prewarm() { Navigate("about:blank"); }

@@ -88,4 +88,5 @@ private:
     unsigned heading_ = 0;
     SignalConnection loadSignal_;
     SignalConnection focusSignal_;  // on the view's focus controller
+    bool documentAwaitsFocus_ = false;  // the page shown loaded while the view had no focus
 };

@@ -128,11 +128,11 @@ class OrcaTest(unittest.TestCase):
         self.key("Return")
         self.assertTrue(self.book.wait_until(lambda: entered(self.book), 30))
         time.sleep(3)
-        # Line by line (Down), to the next heading (H), a page on (Page Down) and on from there,
-        # then Tab to the page's first link.
+        # A page on (Page Down), then line by line (Down) from where the reader was, to the next
+        # heading (H) and its next line, then Tab to the page's first link.
+        self.key("Next")
         self.key("--delay", "400", "Down", "Down", "Down", "Down")
         self.key("h")
-        self.key("Next")
         self.key("Down")
         self.key("Tab")
         self.key("ctrl+f")
@@ -157,9 +157,10 @@ class OrcaTest(unittest.TestCase):
         self.assertEqual(after("tab"), ['Реклама: "Зорелак", бизнес-информация button.', "Узнать подробнее."])
         self.assertNotIn("WebKitWebView", "\n".join(said))
         # The page, by the name and description the book gives it, then as a document, read in
-        # its order: its headings and paragraphs line by line, the next heading, the line after
-        # it once Page Down has scrolled on, and Tab's first link. (A loaded Orca may echo the
-        # next keys before it answers one, so the echoes are not part of the order.)
+        # its order: Page Down scrolls, and the reading goes on from the page's
+        # top, line by line, to the next heading and its next line, and Tab's first link. (A
+        # loaded Orca may echo the next keys before it answers one, so the echoes are not part
+        # of the order.)
         reading = said[said.index("return") + 1:]
         self.assertEqual(reading[0], "Страница Текст книги grouping", said)
         self.assertInOrder(reading, [
