@@ -52,7 +52,8 @@ constexpr guint FindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND
 // A screen reader reads a page as a document (Orca: browse mode) once something in the page has
 // the focus. WebKit 2.52 keeps the focus on a part of its own, outside the page's tree, until the
 // reader tabs to a link, so the page's root takes it, unless something of the page has it
-// already. Without scrolling, and only the root: the page's own Tab order is unchanged.
+// already. Without scrolling, and only the root (with tabindex -1, which is all the page can see
+// of it): the page's own Tab order is unchanged.
 constexpr const char* FocusDocumentScript =
     "(function () { const root = document.documentElement; const held = document.activeElement;"
     " if (!root || (held && held !== document.body && held !== root)) return;"
@@ -72,8 +73,7 @@ bool holdsFocus(GtkWidget* view)
 
 void focusDocument(WebKitWebView* view)
 {
-    webkit_web_view_evaluate_javascript(view, FocusDocumentScript, -1, ScriptWorld, nullptr, nullptr, nullptr,
-                                        nullptr);
+    webkit_web_view_evaluate_javascript(view, FocusDocumentScript, -1, ScriptWorld, nullptr, nullptr, nullptr, nullptr);
 }
 }  // namespace
 

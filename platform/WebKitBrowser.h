@@ -87,6 +87,6 @@ private:
     std::string headingAddress_;
     unsigned heading_ = 0;
     SignalConnection loadSignal_;
-    SignalConnection focusSignal_;  // on the view's focus controller
+    SignalConnection focusSignal_;      // on the view's focus controller
     bool documentAwaitsFocus_ = false;  // the page shown loaded while the view had no focus
 };
