@@ -138,6 +138,8 @@ TEST_F(KeyboardTest, ReturnOnTheEntryOpensTheBookWithTheFocusInItsPage)
     enterWithTheKeyboard();
     EXPECT_FALSE(form->coverShown());
     EXPECT_EQ(focused(), "WebBrowser1");
+    // Inside the page its root holds the focus, where a screen reader starts reading it.
+    EXPECT_TRUE(waitFor([&] { return number("document.activeElement === document.documentElement ? 1 : 0") == 1; }));
     ASSERT_EQ(number("window.scrollY"), 0);
     keys({"Next"});  // Page Down
     EXPECT_TRUE(waitFor([&] { return number("window.scrollY") > 100; }));
