@@ -384,6 +384,7 @@ void TForm1::OpenInReadingView(const std::string& address)
     Timer1.setEnabled(true);
     Label9.set_visible(true);
     enter.set_visible(false);
+    findBar().prepareBook();  // in the background, once, for the first search of the whole book
 }
 
 void TForm1::Label11Click() { OpenInReadingView(ResAddress::forRunningExecutable("p0")); }

@@ -641,10 +641,12 @@ int writeIndex(int argc, char** argv) {
         throw Failure(e.what());
     }
     const std::string index = TextIndex::write(documents);
-    writeFile(rest[1], index);
+    // Packed: the program unpacks it once, in the background, before its first search.
+    const std::string packed = TextIndex::pack(index);
+    writeFile(rest[1], packed);
     std::cout << "make-book: the search index of " << documents.size()
-              << (documents.size() == 1 ? " document" : " documents") << " stores " << shortSize(index.size())
-              << " in the executable besides the book's files\n";
+              << (documents.size() == 1 ? " document" : " documents") << " stores " << shortSize(packed.size())
+              << " in the executable besides the book's files (" << shortSize(index.size()) << " unpacked)\n";
     return 0;
 }
 
