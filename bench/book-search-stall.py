@@ -9,6 +9,7 @@ of the search, in each round and their medians; asserts nothing.
 Run it inside a private session bus (dbus-run-session), with PYTHONPATH naming build/layout."""
 import argparse
 import os
+import shlex
 import statistics
 import sys
 import tempfile
@@ -43,8 +44,13 @@ def main():
     clicked, searched = [], []
     for round_ in range(options.rounds):
         log = os.path.join(folder, f"loop-{round_}.log")
-        book = harness.Book(os.path.abspath(options.book), caption=options.caption,
-                            env={"LD_PRELOAD": os.path.abspath(options.probe), "BENCH_LOOP_LOG": log})
+        # The probe for the book alone: the harness's own helpers (xdotool) share its environment.
+        start = os.path.join(folder, "start")
+        with open(start, "w") as f:
+            f.write(f"#!/bin/sh\nLD_PRELOAD={shlex.quote(os.path.abspath(options.probe))} "
+                    f"BENCH_LOOP_LOG={shlex.quote(log)} exec {shlex.quote(os.path.abspath(options.book))}\n")
+        os.chmod(start, 0o755)
+        book = harness.Book(start, caption=options.caption)
         try:
             time.sleep(1)  # the cover settled, WebKit loaded
             click = time.monotonic_ns()

@@ -61,6 +61,10 @@ class BookSearchAnnouncementTest(unittest.TestCase):
         return next((app for app in desktop if app is not None and app.get_process_id() == self.book.process.pid),
                     None)
 
+    def entry(self):
+        app = self.application()
+        return app and next((n for n in nodes(app) if n.getRoleName() == "entry" and n.name == "Найти в книге"), None)
+
     def shown_count(self):
         """The bar's count as its label shows it."""
         app = self.application()
@@ -72,6 +76,10 @@ class BookSearchAnnouncementTest(unittest.TestCase):
         self.assertTrue(self.book.wait_until(
             lambda: self.book.grab().getpixel(self.book.scaled(harness.COVER_SAMPLE)) != harness.SLATE, 30))
         self.book.xdotool("windowfocus", "--sync", self.book.window, "key", "ctrl+shift+f")
+        # The entry as a screen reader finds it, focused (GTK speaks for an element only once
+        # a reader has met it).
+        self.assertTrue(self.listen(lambda: self.entry() is not None))
+        self.assertTrue(self.entry().getState().contains(pyatspi.STATE_FOCUSED))
         # "партн", a key at a time (the keyboard map has no Cyrillic; xdotool lends it keys).
         self.book.xdotool("key", "--delay", "150", "Cyrillic_pe", "Cyrillic_a", "Cyrillic_er", "Cyrillic_te",
                           "Cyrillic_en")
