@@ -66,8 +66,8 @@ void BookSearchIndex::start()
 {
     state_ = State::Unpacking;
     auto* job = new Job{packed_, receiver_, nullptr, {}};
-    // GIO's pool: its threads are started by a thread of its own, never by this one, which
-    // could wait there for the loader's lock while WebKit is still being loaded.
+    // In GIO's pool, which may start a thread for it: asked for once WebKit is loaded, as
+    // starting a thread waits for the loader's lock while a library is being loaded.
     GTask* task = g_task_new(
         nullptr, nullptr,
         +[](GObject*, GAsyncResult* result, gpointer) {

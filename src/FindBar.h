@@ -44,8 +44,10 @@ public:
     // Opens the document of the list's row (0 the first).
     void choose(int row);
     // Has the book's index unpacked in the background (once), so that it is ready for the
-    // first search of the whole book; one typed before waits for it.
+    // first search of the whole book; one typed before waits for it. Opening the bar in its
+    // second mode asks for it too.
     void prepareBook() { index_.prepare(); }
+    const BookSearchIndex& bookIndex() const { return index_; }
 
     // Told when the bar has closed, so that the focus can go back to the page.
     sigc::signal<void()>& signal_closed() { return closed_; }

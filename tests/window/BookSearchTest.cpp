@@ -166,6 +166,20 @@ TEST_F(BookSearchTest, SaysWhenNoDocumentHoldsTheWords)
     EXPECT_TRUE(waitFor([&] { return bar().status().text() == "Не найдено"; }));
 }
 
+// The index is unpacked once the book is on show, before any search, and not on the cover
+// (where the view is warmed up under it).
+TEST_F(BookSearchTest, TheIndexIsUnpackedOnceTheBookIsShownAndNotBefore)
+{
+    pump(1500);
+    EXPECT_EQ(bar().bookIndex().search(), nullptr);
+    EXPECT_FALSE(bar().bookIndex().pending());
+    click("Label11");
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_TRUE(waitFor([&] { return bar().bookIndex().search() != nullptr; }));
+    EXPECT_FALSE(bar().isOpen());
+    EXPECT_GT(bar().bookIndex().search()->documents(), 0u);
+}
+
 // Stands in for the page: the bar's search of the book asks nothing of it.
 class NoPage : public BrowserCommands {
 public:
