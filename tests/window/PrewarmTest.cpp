@@ -1,9 +1,30 @@
 // The browser area's web view is made once the window has painted its first frame; it then
 // starts WebKit's web process under the cover with an empty page, and never takes the place
 // of a page the reader has asked for, even before the view existed.
+#include <optional>
+
+#include <gtkmm/label.h>
+
+#include "FontMatches.h"
 #include "WindowFixture.h"
 
 namespace {
+// Lays out the text of every label under the widget, hidden or not (an empty one as a digit,
+// which needs its font all the same); how many labels there were.
+unsigned layOutLabels(Gtk::Widget& widget)
+{
+    unsigned labels = 0;
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
+        const Glib::ustring text = label->get_text();
+        int width = 0, height = 0;
+        label->create_pango_layout(text.empty() ? Glib::ustring("0") : text)->get_pixel_size(width, height);
+        ++labels;
+    }
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        labels += layOutLabels(*child);
+    return labels;
+}
+
 // Each test makes and shows its window itself, to act before the first frame.
 class PrewarmTest : public WindowFixture {
 protected:
@@ -135,5 +156,47 @@ TEST_F(PrewarmTest, AClickWhoseGestureIsCancelledMeanwhileCountsWhereItIsRelease
             EXPECT_TRUE(waitFor([&] { return !form->coverShown(); }, 3000));
         }
     }
+}
+// Once WebKit's libraries load in their thread, another thread can start only when the loader
+// is done, and Pango starts one to match a font it has not matched before: every text of the
+// window, the hidden ones (the print link, the hint) too, has its font matched before the
+// load starts, so that no text coming into view then holds the window.
+TEST_F(PrewarmTest, EveryTextHasItsFontMatchedBeforeWebKitLoads)
+{
+    std::optional<unsigned> matchedMeanwhile;
+    unsigned labels = 0;
+    bool loading = false;
+    std::function<void()> look = [&] {
+        if (matchedMeanwhile) return;
+        loading = form->browser().view() == nullptr;
+        const unsigned before = FontMatches::count();
+        labels = layOutLabels(*form);
+        matchedMeanwhile = FontMatches::count() - before;
+    };
+    gulong painted = 0;
+    GdkFrameClock* clock = nullptr;
+    // Connected after the browser area's own handlers, so they run first: WebKit is loading.
+    auto mapped = form->browser().widget().signal_map().connect([&] {
+        clock = gtk_widget_get_frame_clock(form->browser().widget().gobj());
+        painted = g_signal_connect_swapped(clock, "after-paint",
+                                           G_CALLBACK(+[](std::function<void()>* act) { (*act)(); }), &look);
+    });
+    showAndWaitForTheView();
+    mapped.disconnect();
+    if (clock && painted) g_signal_handler_disconnect(clock, painted);
+    ASSERT_TRUE(matchedMeanwhile.has_value());
+    EXPECT_TRUE(loading);
+    EXPECT_GT(FontMatches::count(), 0u);  // the cover's own texts were matched, and counted
+    EXPECT_GT(labels, 10u);
+    EXPECT_EQ(*matchedMeanwhile, 0u);
+
+    // The texts that come into view with ">>" need no font matched either.
+    ASSERT_TRUE(waitForPage("about:blank"));
+    const unsigned before = FontMatches::count();
+    form->activate_action("win.enter-book");
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_TRUE(form->printLinkShown());
+    pump(200);
+    EXPECT_EQ(FontMatches::count() - before, 0u);
 }
 }  // namespace
