@@ -26,6 +26,9 @@ public:
     // The reader clicks ">>" `delayMs` after the cover's first frame: click to cover gone and
     // to book painted, launch to book painted, the longest main-loop stall.
     void earlyClick(const std::string& label, const std::string& path, int delayMs);
+    // The reader presses the right button on the cover `delayMs` after its first frame: press
+    // to the context menu's window mapped and to the menu painted.
+    void earlyMenu(const std::string& label, const std::string& path, int delayMs);
     void miniBrowser();
     void miniBrowserWarm(const std::string& label, const std::string& page);
     void floorWindow(const std::string& label, const std::string& path);
