@@ -73,6 +73,7 @@ WebBrowser::WebBrowser()
 WebBrowser::~WebBrowser()
 {
     mapped_.disconnect();
+    firstFrameWork_.disconnect();
     nextFrameLate_.disconnect();
 }
 
@@ -80,12 +81,19 @@ void WebBrowser::Thunks::afterPaint(GdkFrameClock*, gpointer self)
 {
     auto* browser = static_cast<WebBrowser*>(self);
     browser->painted_.disconnect();
-    try {
-        browser->afterFirstFrame();
-    } catch (...) {
-        // WebKit could not be loaded, say: the reader is told, and each command tries again.
-        MainLoopFailure::report(std::current_exception());
-    }
+    // The first frame's own painting has held the loop; the loop comes back before the rest,
+    // so that input that came meanwhile is answered first, and a frame it asks for comes first.
+    browser->firstFrameWork_ = Glib::signal_idle().connect(
+        [browser] {
+            try {
+                browser->afterFirstFrame();
+            } catch (...) {
+                // WebKit could not be loaded, say: the reader is told, and each command tries again.
+                MainLoopFailure::report(std::current_exception());
+            }
+            return false;
+        },
+        Glib::PRIORITY_DEFAULT_IDLE);
 }
 
 void WebBrowser::afterFirstFrame()
@@ -94,6 +102,7 @@ void WebBrowser::afterFirstFrame()
     loadCursorLibrary(*area_.get_display());
     if (auto* root = dynamic_cast<Gtk::Widget*>(area_.get_root())) layOutTexts(*root);
     firstFrameShown_ = true;
+    if (loadStarting_) loadStarting_();
     // WebKit's libraries are loaded and bound in another thread; the window answers meanwhile.
     loading_ = WebKitModule::loadInBackground([this](std::exception_ptr failure) {
         loading_.reset();

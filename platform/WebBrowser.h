@@ -54,6 +54,8 @@ public:
     WebKitWebView* view() const { return engine_ ? engine_->view() : nullptr; }
     std::vector<PageWindow*> separateWindows() const;
     WebEngine* engine() const { return engine_.get(); }
+    // For the tests: called on the main loop just before WebKit starts loading in its thread.
+    void onLoadStarting(std::function<void()> watcher) { loadStarting_ = std::move(watcher); }
 
 private:
     struct Thunks;  // the frame clock's C signal handlers
@@ -75,6 +77,8 @@ private:
     sigc::connection mapped_;
     GObjectHolder<GdkFrameClock> clock_;
     SignalConnection painted_;
+    sigc::connection firstFrameWork_;  // what follows the first frame, once the loop is back
+    std::function<void()> loadStarting_;
     bool prewarm_ = false;
     bool firstFrameShown_ = false;        // from then on WebKit is loading or loaded
     std::shared_ptr<void> loading_;       // while WebKit loads in the background

@@ -3,6 +3,7 @@
 // of a page the reader has asked for, even before the view existed.
 #include <optional>
 
+#include <glibmm/main.h>
 #include <gtkmm/label.h>
 
 #include "FontMatches.h"
@@ -96,30 +97,24 @@ TEST_F(PrewarmTest, ACommandGivenBeforeTheViewExistsIsCarriedOutOnceItIsMade)
     }
 }
 
-// A command given at the first frame, once WebKit has begun loading in the background, is
-// answered at once (the cover goes) and its page is loaded once the view is made, in place of
-// the empty page.
+// A command given once WebKit has begun loading in the background is answered at once (the
+// cover goes) and its page is loaded once the view is made, in place of the empty page.
 TEST_F(PrewarmTest, ACommandGivenWhileWebKitLoadsIsCarriedOutOnceTheViewIsMade)
 {
     bool given = false, viewMissing = false, coverGone = false;
-    std::function<void()> enter = [&] {
-        if (given) return;
-        given = true;
-        form->activate_action("win.enter-book");
-        viewMissing = form->browser().view() == nullptr;
-        coverGone = !form->coverShown();
-    };
-    gulong painted = 0;
-    GdkFrameClock* clock = nullptr;
-    // Connected after the browser area's own handlers, so they run first: WebKit is loading.
-    auto mapped = form->browser().widget().signal_map().connect([&] {
-        clock = gtk_widget_get_frame_clock(form->browser().widget().gobj());
-        painted = g_signal_connect_swapped(clock, "after-paint",
-                                           G_CALLBACK(+[](std::function<void()>* act) { (*act)(); }), &enter);
+    sigc::connection giving;
+    // The loop's first turn once the load has started in its thread.
+    form->browser().onLoadStarting([&] {
+        giving = Glib::signal_idle().connect([&] {
+            given = true;
+            form->activate_action("win.enter-book");
+            viewMissing = form->browser().view() == nullptr;
+            coverGone = !form->coverShown();
+            return false;
+        });
     });
     showAndWaitForTheView();
-    mapped.disconnect();
-    if (clock && painted) g_signal_handler_disconnect(clock, painted);
+    giving.disconnect();
     EXPECT_TRUE(given);
     EXPECT_TRUE(viewMissing);
     EXPECT_TRUE(coverGone);
@@ -165,27 +160,16 @@ TEST_F(PrewarmTest, EveryTextHasItsFontMatchedBeforeWebKitLoads)
 {
     std::optional<unsigned> matchedMeanwhile;
     unsigned labels = 0;
-    bool loading = false;
-    std::function<void()> look = [&] {
-        if (matchedMeanwhile) return;
-        loading = form->browser().view() == nullptr;
+    bool viewMissing = false;
+    form->browser().onLoadStarting([&] {
+        viewMissing = form->browser().view() == nullptr;
         const unsigned before = FontMatches::count();
         labels = layOutLabels(*form);
         matchedMeanwhile = FontMatches::count() - before;
-    };
-    gulong painted = 0;
-    GdkFrameClock* clock = nullptr;
-    // Connected after the browser area's own handlers, so they run first: WebKit is loading.
-    auto mapped = form->browser().widget().signal_map().connect([&] {
-        clock = gtk_widget_get_frame_clock(form->browser().widget().gobj());
-        painted = g_signal_connect_swapped(clock, "after-paint",
-                                           G_CALLBACK(+[](std::function<void()>* act) { (*act)(); }), &look);
     });
     showAndWaitForTheView();
-    mapped.disconnect();
-    if (clock && painted) g_signal_handler_disconnect(clock, painted);
     ASSERT_TRUE(matchedMeanwhile.has_value());
-    EXPECT_TRUE(loading);
+    EXPECT_TRUE(viewMissing);
     EXPECT_GT(FontMatches::count(), 0u);  // the cover's own texts were matched, and counted
     EXPECT_GT(labels, 10u);
     EXPECT_EQ(*matchedMeanwhile, 0u);
