@@ -12,6 +12,7 @@
 #include "platform/BrowserError.h"
 #include "platform/MainLoopFailure.h"
 #include "platform/SandboxFailure.h"
+#include "platform/SoftwareRendering.h"
 #include "platform/WebKitModule.h"
 
 // After gtkmm: X11 defines macros that its headers use as names.
@@ -128,12 +129,15 @@ void WebBrowser::firstLoad()
     starting_ = false;
     // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
     // hidden stack page) was seen to freeze the window for half a second when shown.
-    if (pending_ && pendingHeading_)
-        engine_->NavigateToHeading(*std::exchange(pending_, std::nullopt), *std::exchange(pendingHeading_, {}));
-    else if (pending_)
-        engine_->Navigate(*std::exchange(pending_, std::nullopt));
-    else if (prewarm_ && !pageAsked_)
-        engine_->prewarm();
+    // The first load starts WebKit's web process.
+    SoftwareRendering::withoutGlInChildren([this] {
+        if (pending_ && pendingHeading_)
+            engine_->NavigateToHeading(*std::exchange(pending_, std::nullopt), *std::exchange(pendingHeading_, {}));
+        else if (pending_)
+            engine_->Navigate(*std::exchange(pending_, std::nullopt));
+        else if (prewarm_ && !pageAsked_)
+            engine_->prewarm();
+    });
 }
 
 void WebBrowser::afterNextFrame(std::function<void()> step)

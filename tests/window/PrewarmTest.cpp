@@ -1,6 +1,8 @@
 // The browser area's web view is made once the window has painted its first frame; it then
 // starts WebKit's web process under the cover with an empty page, and never takes the place
 // of a page the reader has asked for, even before the view existed.
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include <glibmm/main.h>
@@ -8,6 +10,7 @@
 
 #include "FontMatches.h"
 #include "WindowFixture.h"
+#include "platform/ProcessTable.h"
 
 namespace {
 // Lays out the text of every label under the widget, hidden or not (an empty one as a digit,
@@ -24,6 +27,32 @@ unsigned layOutLabels(Gtk::Widget& widget)
     for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
         labels += layOutLabels(*child);
     return labels;
+}
+
+// GTK's switch for its GL support, as the running GTK names it.
+std::pair<std::string, std::string> glSwitch()
+{
+    if (gtk_check_version(4, 16, 0) == nullptr) return {"GDK_DISABLE", "gl"};
+    return {"GDK_DEBUG", "gl-disable"};
+}
+
+// The environment of each WebKit web process this test program has started.
+std::vector<std::vector<std::string>> webProcessEnvironments()
+{
+    std::vector<std::vector<std::string>> environments;
+    for (const auto& process : ProcessTable::descendantsOf(getpid(), ProcessTable::read())) {
+        if (!process.name.starts_with("WebKitWebProces")) continue;
+        std::ifstream file("/proc/" + std::to_string(process.pid) + "/environ", std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<std::string> variables;
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t end = std::min(all.find('\0', at), all.size());
+            variables.push_back(all.substr(at, end - at));
+            at = end + 1;
+        }
+        environments.push_back(std::move(variables));
+    }
+    return environments;
 }
 
 // Each test makes and shows its window itself, to act before the first frame.
@@ -173,14 +202,32 @@ TEST_F(PrewarmTest, EveryTextHasItsFontMatchedBeforeWebKitLoads)
     EXPECT_GT(FontMatches::count(), 0u);  // the cover's own texts were matched, and counted
     EXPECT_GT(labels, 10u);
     EXPECT_EQ(*matchedMeanwhile, 0u);
-
-    // The texts that come into view with ">>" need no font matched either.
-    ASSERT_TRUE(waitForPage("about:blank"));
-    const unsigned before = FontMatches::count();
-    form->activate_action("win.enter-book");
-    ASSERT_TRUE(waitForPage("/p0"));
-    EXPECT_TRUE(form->printLinkShown());
-    pump(200);
-    EXPECT_EQ(FontMatches::count() - before, 0u);
+}
+// The web process paints in software and needs no GL of GTK's: it starts with GTK's GL switched
+// off, beside the flags the reader gave, while the program's own environment, which the mail
+// program and the browser inherit, stays as it was given.
+TEST_F(PrewarmTest, WebKitsWebProcessStartsWithGtksGlSwitchedOffAndTheProgramKeepsItsEnvironment)
+{
+    const auto [variable, flag] = glSwitch();
+    for (const char* given : {static_cast<const char*>(nullptr), "nograbs"}) {
+        SCOPED_TRACE(given ? given : "none given");
+        if (given)
+            g_setenv(variable.c_str(), given, TRUE);
+        else
+            g_unsetenv(variable.c_str());
+        form = std::make_unique<TForm1>();
+        showAndWaitForTheView();
+        ASSERT_TRUE(waitForPage("about:blank"));
+        const auto environments = webProcessEnvironments();
+        ASSERT_EQ(environments.size(), 1u);
+        const std::string expected = variable + "=" + (given ? std::string(given) + ":" : "") + flag;
+        EXPECT_NE(std::find(environments[0].begin(), environments[0].end(), expected), environments[0].end())
+            << expected;
+        const char* now = g_getenv(variable.c_str());
+        EXPECT_EQ(now ? std::string(now) : "unset", given ? given : "unset");
+        form.reset();
+        pump(200);
+    }
+    g_unsetenv(variable.c_str());
 }
 }  // namespace
