@@ -253,11 +253,15 @@ double StartupRounds::longestStall(Clock::time_point from, Clock::time_point to)
     std::ifstream log(o_.loopLog);
     long long end = 0, length = 0;
     double longest = 0;
-    const auto ns = [](Clock::time_point t) {
+    const auto ns = [](Clock::time_point t) -> long long {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
     };
-    while (log >> end >> length)
-        if (end >= ns(from) && end - length <= ns(to)) longest = std::max(longest, length / 1e6);
+    // Only the part within [from, to]: the first frame's own painting holds the loop until the
+    // cover is on the screen, and no reader can act on a window before it is shown.
+    while (log >> end >> length) {
+        const long long within = std::min(end, ns(to)) - std::max(end - length, ns(from));
+        if (within > 0) longest = std::max(longest, within / 1e6);
+    }
     return longest;
 }
 

@@ -62,7 +62,7 @@ private:
     std::chrono::milliseconds quiet() const;
     // The book started with the loop probe preloaded, which writes to `loopLog`.
     std::vector<std::string> probeEnvironment() const;
-    // The longest stretch of the book's main loop without a return that overlaps [from, to], in ms.
+    // The longest stretch of the book's main loop without a return within [from, to], in ms.
     double longestStall(Clock::time_point from, Clock::time_point to) const;
     MemoryFigures memoryFigures(const std::string& subject, const std::string& when);
     void recordMemory(const std::string& label, ProcessTree& tree, const MemoryFigures& figures);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtkmm/box.h>
+#include <gtkmm/label.h>
 
 #include "platform/Browser.h"
 #include "platform/GObjectHolder.h"
@@ -78,6 +79,7 @@ private:
     GObjectHolder<GdkFrameClock> clock_;
     SignalConnection painted_;
     sigc::connection firstFrameWork_;  // what follows the first frame, once the loop is back
+    std::vector<Gtk::Label*> texts_;   // the window's texts not on show, still to be laid out
     std::function<void()> loadStarting_;
     bool prewarm_ = false;
     bool firstFrameShown_ = false;        // from then on WebKit is loading or loaded
