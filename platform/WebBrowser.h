@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <gtkmm/box.h>
-#include <gtkmm/label.h>
 
 #include "platform/Browser.h"
 #include "platform/GObjectHolder.h"
@@ -14,6 +13,9 @@
 #include "platform/WebEngine.h"
 
 typedef struct _GdkFrameClock GdkFrameClock;
+namespace Gtk {
+class Label;
+}
 
 // The browser area as the window holds it from the start. Its engine, the WebKit web view
 // (WebEngine), is made once the area is mapped and its window has painted its first frame:
