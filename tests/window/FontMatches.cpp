@@ -9,7 +9,8 @@
 namespace {
 std::atomic<unsigned> matches{0};
 
-template <typename Function> Function* next(const char* name)
+template <typename Function>
+Function* next(const char* name)
 {
     return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
