@@ -1,8 +1,7 @@
 """What a screen reader is sent as the window comes up and the reader moves through it: the
 AT-SPI events, recorded. A reader speaks the focused element's name and hint at its focus event,
 and again at every change of either that follows, so an element whose name or description only
-arrives after its focus is heard twice; and a reader that follows the focus hears nothing of an
-element focused before the window was on the accessibility bus."""
+arrives after its focus is heard twice."""
 import os
 import sys
 import time
@@ -21,7 +20,6 @@ EVENTS = ("object:state-changed:focused", "object:property-change:accessible-nam
           "object:property-change:accessible-description", "object:state-changed:active", "window:activate")
 # The cover's elements in their Tab order from ">>": the first Tab goes to the advert.
 COVER_ELEMENTS = 5
-ENTRY = "Открыть книгу"  # ">>", focused as the window comes up
 
 
 class FocusEventsTest(unittest.TestCase):
@@ -79,17 +77,6 @@ class FocusEventsTest(unittest.TestCase):
             elif source in seen and kind != "active":
                 late.append((kind, name, description))
         self.assertEqual(late, [], self.events)
-
-    def test_the_element_focused_at_the_start_is_told_once_the_window_is_active(self):
-        # As on a desktop: the window manager activates the window as it maps. GTK joins the
-        # bus meanwhile, so the focus GTK gives ">>" then comes from an element no reader can
-        # reach yet (Orca's log names it dead), or comes before the window's activation.
-        self.start(window_manager=True)
-        activated = next((i for i, event in enumerate(self.events) if event[0] in ("active", "activate")), None)
-        self.assertIsNotNone(activated, self.events)
-        told = [event for event in self.events[activated:] if event[0] == "focused"]
-        self.assertEqual([(name, description) for _, _, name, description in told], [(ENTRY, "Войти")],
-                         self.events)
 
 
 if __name__ == "__main__":

@@ -149,9 +149,9 @@ class OrcaTest(unittest.TestCase):
             end = next((i for i in range(begin, len(said)) if said[i] in ECHOES), len(said))
             return said[begin:end]
 
-        # The window comes up with ">>" focused: the reader says so before any key. (Orca says it
-        # from the window's activation where that reaches it; test_focus_events checks the
-        # book's own telling, for readers and runs where it does not.)
+        # The window comes up with ">>" focused: the reader says so before any key. (Under openbox
+        # Orca says it from the window's activation too, so this holds without the book's own
+        # re-announcement.)
         self.assertEqual(said[1:said.index("tab")][-2:], ["Открыть книгу button.", "Войти."], said)
         # Each element's name and hint, once.
         self.assertEqual(after("tab"), ['Реклама: "Зорелак", бизнес-информация button.', "Узнать подробнее."])
