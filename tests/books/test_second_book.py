@@ -53,6 +53,13 @@ class Proxy(http.server.ThreadingHTTPServer):
         super().__init__(("127.0.0.1", 0), Handler)
         threading.Thread(target=self.serve_forever, daemon=True).start()
 
+    def environment(self):
+        """The variables that send a program's plain-http requests here and no others anywhere."""
+        proxy = f"http://127.0.0.1:{self.server_address[1]}/"
+        env = {"http_proxy": proxy, "HTTP_PROXY": proxy, "no_proxy": ""}
+        env.update({name: "" for name in ("https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")})
+        return env
+
 
 def desktop(folder):
     """HOME and XDG folders whose mail program writes down the address it is given."""
@@ -83,10 +90,7 @@ class SecondBook(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory(prefix="second-book-")
         env, self.mail_log = desktop(self.folder.name)
         self.proxy = Proxy()
-        proxy = f"http://127.0.0.1:{self.proxy.server_address[1]}/"
-        env.update(http_proxy=proxy, HTTP_PROXY=proxy, no_proxy="", GTK_A11Y="atspi")
-        for name in ("https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
-            env[name] = ""
+        env.update(self.proxy.environment(), GTK_A11Y="atspi")
         self.book = harness.Book(EXECUTABLE, env=env, caption=CAPTION)
 
     def tearDown(self):
