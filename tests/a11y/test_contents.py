@@ -32,7 +32,9 @@ class ContentsTest(unittest.TestCase):
         self.book.click(*harness.ENTRY)
         self.assertTrue(self.book.wait_until(
             lambda: self.book.grab().getpixel(self.book.scaled(harness.COVER_SAMPLE)) != harness.SLATE, 30))
-        time.sleep(1)  # the page painted and the panel folded
+        # The page painted and the panel folded.
+        left, top, right, bottom = harness.BOOK_AREA
+        self.book.wait_still((left, top, right - 40, bottom))
 
     def wait_for(self, find, timeout=30):
         end = time.monotonic() + timeout

@@ -209,6 +209,20 @@ class Book:
     def wait_until(self, condition, timeout=15):
         return wait_for(condition, timeout)
 
+    def wait_still(self, box=None, quiet=0.6, timeout=30):
+        """Waits until the box's pixels have stayed the same for `quiet` seconds (a page painted,
+        a fold ended): a fixed pause is too short on a loaded machine. Returns the still image."""
+        end = time.monotonic() + timeout
+        last, since = self.grab(box).tobytes(), time.monotonic()
+        while time.monotonic() < end:
+            time.sleep(0.1)
+            now = self.grab(box).tobytes()
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return now
+        raise AssertionError(f"the window's pixels did not come to rest in {timeout} s")
+
     def popups(self):
         """Mapped override-redirect windows of the program (its menus and hints)."""
         tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True,
