@@ -68,10 +68,11 @@ Accessibility::FirstFocus::FirstFocus(Gtk::Window& window) : window_(window)
         Gtk::Widget* first = window_.get_focus();
         if (!first) return;
         // Once the window has joined the bus: the focus leaves the element and comes back,
-        // which a reader hears as the element being focused. Not once the reader has moved on.
+        // which a reader hears as the element being focused. Not once the reader has moved on, to
+        // another element or into the book (">>" gone with the cover: its focus would be lost).
         later_ = Glib::signal_timeout().connect(
             [this, first] {
-                if (window_.get_focus() == first && window_.is_active()) {
+                if (window_.get_focus() == first && first->is_drawable() && window_.is_active()) {
                     window_.unset_focus();
                     first->grab_focus();
                 }
