@@ -11,8 +11,21 @@ namespace {
            "                     [--floor PATH] [--floor-webkit PATH] [--floor-web-view PATH]\n"
            "                     [--page PATH] [--growth]\n"
            "                     [--settle-ms N] [--poll-ms N] [--json PATH] [--log PATH] [--clicks MS,MS,...|none]\n"
+           "                     [--menus MS,MS,...|none]\n"
            "                     [--snapshots DIR] [--quiet-ms N] [--extra-book LABEL=PATH]... [--link LABEL=X,Y]...\n";
     std::exit(2);
+}
+
+// Comma-separated milliseconds after the first frame; "none" for no curve.
+std::vector<int> delays(const std::string& list)
+{
+    std::vector<int> ms;
+    for (std::size_t at = 0; list != "none" && at < list.size();) {
+        const std::size_t end = std::min(list.find(',', at), list.size());
+        ms.push_back(std::stoi(list.substr(at, end - at)));
+        at = end + 1;
+    }
+    return ms;
 }
 }  // namespace
 
@@ -63,14 +76,9 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
             o.log = value();
             o.loopLog = o.log + ".loop";
         } else if (arg == "--clicks") {
-            // Comma-separated milliseconds after the first frame; "none" for no curve.
-            o.clickDelaysMs.clear();
-            const std::string list = value();
-            for (std::size_t at = 0; list != "none" && at < list.size();) {
-                const std::size_t end = std::min(list.find(',', at), list.size());
-                o.clickDelaysMs.push_back(std::stoi(list.substr(at, end - at)));
-                at = end + 1;
-            }
+            o.clickDelaysMs = delays(value());
+        } else if (arg == "--menus") {
+            o.menuDelaysMs = delays(value());
         } else if (arg == "--quiet-ms") {
             o.quietMs = number();
         } else if (arg == "--link") {

@@ -26,6 +26,8 @@ struct BenchOptions {
     // The moments after the cover's first frame at which ">>" is clicked for the click-delay
     // curve; empty: no curve.
     std::vector<int> clickDelaysMs = {0, 30, 60, 100, 200, 400};
+    // The same for a right press on the cover, to the context menu shown; empty: no curve.
+    std::vector<int> menuDelaysMs = {0, 30, 60, 100, 200, 400};
     std::string json = "bench-startup.json";
     std::string log = "bench-startup.log";
     std::string snapshots;  // a folder for what the screen showed at each moment of round 1

@@ -55,6 +55,17 @@ std::optional<ScreenProbe::Window> ScreenProbe::takeMappedWindow()
     return std::nullopt;
 }
 
+std::optional<ScreenProbe::Window> ScreenProbe::takeMappedPopup()
+{
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != MapNotify || !event.xmap.override_redirect) continue;
+        if (auto rect = geometry(event.xmap.window)) return Window{event.xmap.window, *rect};
+    }
+    return std::nullopt;
+}
+
 void ScreenProbe::discardEvents()
 {
     XSync(display_, True);

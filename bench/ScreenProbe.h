@@ -25,6 +25,8 @@ public:
     // The first ordinary top-level window of at least 200 × 200 mapped since the last call
     // (popups and tooltips are override-redirect and never count).
     std::optional<Window> takeMappedWindow();
+    // The first popup (an override-redirect window: a menu, a hint) mapped since the last call.
+    std::optional<Window> takeMappedPopup();
     // Forgets the windows mapped so far.
     void discardEvents();
     // Where the window is now; nothing once it has gone.

@@ -186,6 +186,54 @@ void StartupRounds::earlyClick(const std::string& label, const std::string& path
     tree.end(keep_);
 }
 
+void StartupRounds::earlyMenu(const std::string& label, const std::string& path, int delayMs)
+{
+    const std::string at = " at " + std::to_string(delayMs) + " ms";
+    auto& mapped = report_.figure(label, "right press" + at + " -> menu mapped", "ms");
+    auto& shown = report_.figure(label, "right press" + at + " -> menu painted", "ms");
+    screen_.discardEvents();
+    ProcessTree tree({path}, o_.log, probeEnvironment());
+    std::optional<ScreenProbe::Window> window;
+    const auto cover = waitUntil(tree, tree.launched(), [&] {
+        if (!window) window = screen_.takeMappedWindow();
+        return window && screen_.grab(offset(CoverSample, window->rect)).count(Slate) == 64 &&
+               screen_.grab(offset(EntryLabel, window->rect)).count(White) >= 20;
+    });
+    if (!cover) {
+        mapped.miss(), shown.miss();
+        tree.end(keep_);
+        return;
+    }
+    const auto coverAt = tree.launched() + std::chrono::microseconds(static_cast<long>(*cover * 1000));
+    const Rect& w = window->rect;
+    // On the cover, clear of ">>": the menu opens there, over the cover's colour.
+    screen_.movePointer(w.x + CoverSample.x, w.y + CoverSample.y);
+    std::this_thread::sleep_until(coverAt + std::chrono::milliseconds(delayMs));
+    const auto press = Clock::now();  // the menu opens on the press
+    screen_.pressButton(3);
+    std::optional<ScreenProbe::Window> menu;
+    std::optional<double> mappedAt, paintedAt;
+    waitUntil(tree, press, [&] {
+        const double now = msSince(press, Clock::now());
+        if (!menu && (menu = screen_.takeMappedPopup())) mappedAt = now;
+        // Painted: the middle of the menu (its item) shows neither the cover under it nor the
+        // black of a window not yet drawn.
+        if (menu && !paintedAt) {
+            const PixelView middle = screen_.grab(
+                {menu->rect.x + menu->rect.width / 2 - 8, menu->rect.y + menu->rect.height / 2 - 4, 16, 8});
+            if (middle.count(Slate) == 0 && middle.countNotBlack() >= 16 * 8 / 2) {
+                paintedAt = now;
+                snap(label, "menu" + at, w);
+            }
+        }
+        return mappedAt && paintedAt;
+    });
+    screen_.releaseButton(3);
+    mappedAt ? mapped.add(*mappedAt) : mapped.miss();
+    paintedAt ? shown.add(*paintedAt) : shown.miss();
+    tree.end(keep_);
+}
+
 bool StartupRounds::coverGone(const Rect& window)
 {
     return screen_.grab(offset(CoverSample, window)).count(Slate) < 64;
@@ -205,11 +253,15 @@ double StartupRounds::longestStall(Clock::time_point from, Clock::time_point to)
     std::ifstream log(o_.loopLog);
     long long end = 0, length = 0;
     double longest = 0;
-    const auto ns = [](Clock::time_point t) {
+    const auto ns = [](Clock::time_point t) -> long long {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
     };
-    while (log >> end >> length)
-        if (end >= ns(from) && end - length <= ns(to)) longest = std::max(longest, length / 1e6);
+    // Only the part within [from, to]: the first frame's own painting holds the loop until the
+    // cover is on the screen, and no reader can act on a window before it is shown.
+    while (log >> end >> length) {
+        const long long within = std::min(end, ns(to)) - std::max(end - length, ns(from));
+        if (within > 0) longest = std::max(longest, within / 1e6);
+    }
     return longest;
 }
 

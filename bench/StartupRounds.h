@@ -26,6 +26,9 @@ public:
     // The reader clicks ">>" `delayMs` after the cover's first frame: click to cover gone and
     // to book painted, launch to book painted, the longest main-loop stall.
     void earlyClick(const std::string& label, const std::string& path, int delayMs);
+    // The reader presses the right button on the cover `delayMs` after its first frame: press
+    // to the context menu's window mapped and to the menu painted.
+    void earlyMenu(const std::string& label, const std::string& path, int delayMs);
     void miniBrowser();
     void miniBrowserWarm(const std::string& label, const std::string& page);
     void floorWindow(const std::string& label, const std::string& path);
@@ -59,7 +62,7 @@ private:
     std::chrono::milliseconds quiet() const;
     // The book started with the loop probe preloaded, which writes to `loopLog`.
     std::vector<std::string> probeEnvironment() const;
-    // The longest stretch of the book's main loop without a return that overlaps [from, to], in ms.
+    // The longest stretch of the book's main loop without a return within [from, to], in ms.
     double longestStall(Clock::time_point from, Clock::time_point to) const;
     MemoryFigures memoryFigures(const std::string& subject, const std::string& when);
     void recordMemory(const std::string& label, ProcessTree& tree, const MemoryFigures& figures);

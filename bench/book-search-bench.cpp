@@ -1,7 +1,8 @@
 // The search of the whole book on a large generated book: 300 documents, about 20 MB of HTML
 // in Russian with Greek and Latin passages. Makes the index as the build does, then times the
 // search of words from one letter to a phrase, common and rare, as the find bar runs it at
-// each change of the text. Reports; asserts nothing.
+// each change of the text; also the index packed as the executable carries it, and the time to
+// unpack it. Reports; asserts nothing.
 // With --list (on a display) it also times the find bar's list of the documents found, filled
 // and laid out until the main loop is idle, as the reader sees it at the next frame.
 //   bench-book-search [--documents N] [--megabytes M] [--rounds R] [--list]
@@ -104,6 +105,25 @@ int main(int argc, char** argv)
 
     std::printf("book: %d documents, %.1f MB of HTML; index %.1f MB, made in %.0f ms (build time), read in %.2f ms\n",
                 documents, total / 1e6, index.size() / 1e6, made, read);
+    // The index as the executable carries it (make-book packs it at level 9), and the time to
+    // unpack it as the program does before its first search, in the background.
+    std::string packed;
+    for (int level : {1, 6, 9}) {
+        start = Clock::now();
+        std::string at = TextIndex::pack(index, level);
+        const double took = millisecondsSince(start);
+        std::printf("packed at zlib level %d: %.2f MB (%.1f %% of the index), in %.0f ms (build time)\n", level,
+                    at.size() / 1e6, 100.0 * at.size() / index.size(), took);
+        if (level == 9) packed = std::move(at);
+    }
+    std::vector<double> unpacking;
+    for (int r = 0; r < std::min(rounds, 10); ++r) {
+        start = Clock::now();
+        const auto unpacked = BookSearch::unpack(packed);
+        unpacking.push_back(millisecondsSince(start));
+    }
+    std::printf("unpacked and read (the program's background work): median %.0f ms, longest %.0f ms\n",
+                median(unpacking), *std::max_element(unpacking.begin(), unpacking.end()));
     std::printf("%-22s %10s %10s %12s %12s\n", "words", "documents", "matches", "median ms", "longest ms");
     const char* queries[] = {"и",         "пр",     "при",      "ПАРТНЕР", "елка",    "надежный отчет", "маркер299",
                              "маркер0",   "Щъщъ",   "ελλαδα",   "CAFE",    "deja",    "東京",           "конец абзаца."};

@@ -32,7 +32,8 @@ std::string joined(const std::vector<std::string>& names)
 const std::string Floor = "floor", FloorWebKit = "floor + WebKit", FloorWebView = "floor + web view",
                   MiniBrowserWarm = "MiniBrowser warm";
 
-void addTargets(BenchReport& report, const std::string& book, const std::vector<int>& clickDelaysMs)
+void addTargets(BenchReport& report, const std::string& book, const std::vector<int>& clickDelaysMs,
+                const std::vector<int>& menuDelaysMs)
 {
     report.ratioTarget(book + ": cover first frame / floor first frame", {book, "launch -> cover first frame"},
                        {Floor, "launch -> first frame"}, 1.0);
@@ -45,6 +46,11 @@ void addTargets(BenchReport& report, const std::string& book, const std::vector<
         report.limitTarget(book + ": click" + at + " to cover gone (ms)", {book, "click" + at + " -> cover gone"}, 33);
         report.limitTarget(book + ": longest main-loop stall, click" + at + " (ms)",
                            {book, "longest main-loop stall, cover -> book painted, click" + at}, 50);
+    }
+    for (const int delay : menuDelaysMs) {
+        const std::string at = " at " + std::to_string(delay) + " ms";
+        report.limitTarget(book + ": right press" + at + " to menu painted (ms)",
+                           {book, "right press" + at + " -> menu painted"}, 50);
     }
     if (!clickDelaysMs.empty()) {
         const std::string first = "launch -> book painted, click at " + std::to_string(clickDelaysMs.front()) + " ms";
@@ -142,6 +148,8 @@ int main(int argc, char** argv)
             subjects.push_back([&] { rounds.book(label, path); });
             for (const int delay : o.clickDelaysMs)
                 subjects.push_back([&, delay] { rounds.earlyClick(label, path, delay); });
+            for (const int delay : o.menuDelaysMs)
+                subjects.push_back([&, delay] { rounds.earlyMenu(label, path, delay); });
         }
         subjects.push_back([&] { rounds.miniBrowser(); });
         subjects.push_back([&] { rounds.miniBrowserWarm(MiniBrowserWarm, o.page); });
@@ -165,7 +173,7 @@ int main(int argc, char** argv)
         addGrowthTargets(report, grown);
     else
         for (const auto& [label, path] : o.books) {
-            addTargets(report, label, o.clickDelaysMs);
+            addTargets(report, label, o.clickDelaysMs, o.menuDelaysMs);
             if (label != o.books.front().first && o.links.count(label))
                 addBookTargets(report, label, o.books.front().first);
         }

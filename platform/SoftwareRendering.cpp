@@ -48,22 +48,34 @@ private:
     const char* variable_;
     std::optional<std::string> previous_;
 };
+
+// GTK 4.16 moved the switch from GDK_DEBUG's "gl-disable" to GDK_DISABLE's "gl" (4.18 rejects
+// the old flag with a warning); the running library decides, since the executable may meet a
+// newer GTK than it was built with (and WebKit's processes run the same GTK as the program).
+StartFlag glSwitchedOff()
+{
+    const bool disableFlags = gtk_check_version(4, 16, 0) == nullptr;
+    return StartFlag(disableFlags ? "GDK_DISABLE" : "GDK_DEBUG", disableFlags ? "gl" : "gl-disable");
+}
 }  // namespace
 
 bool SoftwareRendering::initToolkit()
 {
     if (!chosen()) return gtk_init_check();
 
-    // GTK reads its flags once, as it starts. GTK 4.16 moved the switch from GDK_DEBUG's
-    // "gl-disable" to GDK_DISABLE's "gl" (4.18 rejects the old flag with a warning); the
-    // running library decides, since the executable may meet a newer GTK than it was built with.
-    const bool disableFlags = gtk_check_version(4, 16, 0) == nullptr;
     bool opened = false;
     {
-        const StartFlag flag(disableFlags ? "GDK_DISABLE" : "GDK_DEBUG", disableFlags ? "gl" : "gl-disable");
+        // GTK reads its flags once, as it starts.
+        const StartFlag flag = glSwitchedOff();
         opened = gtk_init_check();
     }
 
     g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, withoutWebKitNotice, nullptr);
     return opened;
+}
+
+void SoftwareRendering::withoutGlInChildren(const std::function<void()>& start)
+{
+    const StartFlag flag = glSwitchedOff();
+    start();
 }

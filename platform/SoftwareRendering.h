@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 // The main window is drawn by GTK's cairo renderer unless GSK_RENDERER names another one. GTK
 // then need not prepare OpenGL when it opens the display: on X11 it would load and set up the
@@ -13,4 +14,10 @@ bool chosen();
 // The switch is in the environment only while GTK starts, so neither WebKit's processes nor
 // the programs the book starts (the mail program, the browser) inherit it.
 bool initToolkit();
+
+// Runs `start` with GTK's GL support switched off for the processes started meanwhile: WebKit's
+// web process paints the book in software (its acceleration is off) and would otherwise set up
+// GTK's GL, on a software GL stack, before it can show anything. The switch is in the
+// environment only while `start` runs, so no process started later inherits it.
+void withoutGlInChildren(const std::function<void()>& start);
 }  // namespace SoftwareRendering

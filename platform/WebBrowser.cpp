@@ -12,6 +12,7 @@
 #include "platform/BrowserError.h"
 #include "platform/MainLoopFailure.h"
 #include "platform/SandboxFailure.h"
+#include "platform/SoftwareRendering.h"
 #include "platform/WebKitModule.h"
 
 // After gtkmm: X11 defines macros that its headers use as names.
@@ -40,16 +41,21 @@ void loadCursorLibrary(Gdk::Display& display)
 // Making a thread also waits for the loader (glibc's TLS lock), and Pango makes one the first
 // time it matches a font it has not matched before: a text that comes into view after the
 // click (the print link, a hint) would hold the window until WebKit is loaded. Every text in
-// the window, on show or not, is laid out now, before the load.
-void layOutTexts(Gtk::Widget& widget)
+// the window not on show (the first frame has laid out those that are) is laid out before the
+// load, one a turn of the loop: matching a font takes a few milliseconds.
+void textsToLayOut(Gtk::Widget& widget, std::vector<Gtk::Label*>& labels)
 {
-    if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
-        int width = 0, height = 0;
-        // An empty one (the hint's, until a hint is shown) still needs its font.
-        const Glib::ustring text = label->get_text();
-        label->create_pango_layout(text.empty() ? Glib::ustring("0") : text)->get_pixel_size(width, height);
-    }
-    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) layOutTexts(*child);
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget); label && !label->get_mapped()) labels.push_back(label);
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        textsToLayOut(*child, labels);
+}
+
+void layOut(Gtk::Label& label)
+{
+    int width = 0, height = 0;
+    // An empty one (the hint's, until a hint is shown) still needs its font.
+    const Glib::ustring text = label.get_text();
+    label.create_pango_layout(text.empty() ? Glib::ustring("0") : text)->get_pixel_size(width, height);
 }
 
 // A frame the start waits for that has not come by then (a window that stopped drawing).
@@ -73,6 +79,7 @@ WebBrowser::WebBrowser()
 WebBrowser::~WebBrowser()
 {
     mapped_.disconnect();
+    firstFrameWork_.disconnect();
     nextFrameLate_.disconnect();
 }
 
@@ -80,20 +87,33 @@ void WebBrowser::Thunks::afterPaint(GdkFrameClock*, gpointer self)
 {
     auto* browser = static_cast<WebBrowser*>(self);
     browser->painted_.disconnect();
-    try {
-        browser->afterFirstFrame();
-    } catch (...) {
-        // WebKit could not be loaded, say: the reader is told, and each command tries again.
-        MainLoopFailure::report(std::current_exception());
-    }
+    if (auto* root = dynamic_cast<Gtk::Widget*>(browser->area_.get_root())) textsToLayOut(*root, browser->texts_);
+    // The first frame's own painting has held the loop; the rest follows in turns of their
+    // own, so that input that comes meanwhile is answered first, and a frame it asks for too.
+    browser->firstFrameWork_ = Glib::signal_idle().connect(
+        [browser] {
+            if (!browser->texts_.empty()) {
+                layOut(*browser->texts_.back());
+                browser->texts_.pop_back();
+                return true;
+            }
+            try {
+                browser->afterFirstFrame();
+            } catch (...) {
+                // WebKit could not be loaded, say: the reader is told, and each command tries again.
+                MainLoopFailure::report(std::current_exception());
+            }
+            return false;
+        },
+        Glib::PRIORITY_DEFAULT_IDLE);
 }
 
 void WebBrowser::afterFirstFrame()
 {
     area_.get_display()->flush();
     loadCursorLibrary(*area_.get_display());
-    if (auto* root = dynamic_cast<Gtk::Widget*>(area_.get_root())) layOutTexts(*root);
     firstFrameShown_ = true;
+    if (loadStarting_) loadStarting_();
     // WebKit's libraries are loaded and bound in another thread; the window answers meanwhile.
     loading_ = WebKitModule::loadInBackground([this](std::exception_ptr failure) {
         loading_.reset();
@@ -119,12 +139,15 @@ void WebBrowser::firstLoad()
     starting_ = false;
     // The view lies mapped under the cover; a view warmed up while hidden in the toolkit (a
     // hidden stack page) was seen to freeze the window for half a second when shown.
-    if (pending_ && pendingHeading_)
-        engine_->NavigateToHeading(*std::exchange(pending_, std::nullopt), *std::exchange(pendingHeading_, {}));
-    else if (pending_)
-        engine_->Navigate(*std::exchange(pending_, std::nullopt));
-    else if (prewarm_ && !pageAsked_)
-        engine_->prewarm();
+    // The first load starts WebKit's web process.
+    SoftwareRendering::withoutGlInChildren([this] {
+        if (pending_ && pendingHeading_)
+            engine_->NavigateToHeading(*std::exchange(pending_, std::nullopt), *std::exchange(pendingHeading_, {}));
+        else if (pending_)
+            engine_->Navigate(*std::exchange(pending_, std::nullopt));
+        else if (prewarm_ && !pageAsked_)
+            engine_->prewarm();
+    });
 }
 
 void WebBrowser::afterNextFrame(std::function<void()> step)

@@ -13,6 +13,9 @@
 #include "platform/WebEngine.h"
 
 typedef struct _GdkFrameClock GdkFrameClock;
+namespace Gtk {
+class Label;
+}
 
 // The browser area as the window holds it from the start. Its engine, the WebKit web view
 // (WebEngine), is made once the area is mapped and its window has painted its first frame:
@@ -54,6 +57,8 @@ public:
     WebKitWebView* view() const { return engine_ ? engine_->view() : nullptr; }
     std::vector<PageWindow*> separateWindows() const;
     WebEngine* engine() const { return engine_.get(); }
+    // For the tests: called on the main loop just before WebKit starts loading in its thread.
+    void onLoadStarting(std::function<void()> watcher) { loadStarting_ = std::move(watcher); }
 
 private:
     struct Thunks;  // the frame clock's C signal handlers
@@ -75,6 +80,9 @@ private:
     sigc::connection mapped_;
     GObjectHolder<GdkFrameClock> clock_;
     SignalConnection painted_;
+    sigc::connection firstFrameWork_;  // what follows the first frame, once the loop is back
+    std::vector<Gtk::Label*> texts_;   // the window's texts not on show, still to be laid out
+    std::function<void()> loadStarting_;
     bool prewarm_ = false;
     bool firstFrameShown_ = false;        // from then on WebKit is loading or loaded
     std::shared_ptr<void> loading_;       // while WebKit loads in the background

@@ -1,6 +1,7 @@
 #include "platform/WebKitModule.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -120,11 +121,24 @@ gboolean finish(gpointer data)
         }
     return G_SOURCE_REMOVE;
 }
+
+// The loading threads still running. Never destroyed: the last thread may still be leaving
+// the lock as the program ends.
+struct BackgroundLoads {
+    std::mutex lock;
+    std::condition_variable ended;
+    unsigned running = 0;
+};
+BackgroundLoads& backgroundLoads = *new BackgroundLoads;
 }  // namespace
 
 std::shared_ptr<void> WebKitModule::loadInBackground(std::function<void(std::exception_ptr failure)> done)
 {
     auto waiter = std::make_shared<Waiter>(Waiter{std::move(done)});
+    {
+        const std::lock_guard lock(backgroundLoads.lock);
+        ++backgroundLoads.running;
+    }
     std::thread([weak = std::weak_ptr<Waiter>(waiter)] {
         auto* finished = new Finished{weak, nullptr};
         try {
@@ -134,6 +148,15 @@ std::shared_ptr<void> WebKitModule::loadInBackground(std::function<void(std::exc
             finished->failure = std::current_exception();
         }
         g_idle_add_full(G_PRIORITY_DEFAULT, finish, finished, nullptr);
+        const std::lock_guard lock(backgroundLoads.lock);
+        --backgroundLoads.running;
+        backgroundLoads.ended.notify_all();
     }).detach();
     return waiter;
+}
+
+void WebKitModule::waitForBackgroundLoads()
+{
+    std::unique_lock lock(backgroundLoads.lock);
+    backgroundLoads.ended.wait(lock, [] { return backgroundLoads.running == 0; });
 }

@@ -28,6 +28,10 @@ bool loaded();
 // it holds, so that no other thread's g_module_open can be waiting for the loader meanwhile.
 std::shared_ptr<void> loadInBackground(std::function<void(std::exception_ptr failure)> done);
 
+// Returns once no load started by loadInBackground is running. The program calls it before it
+// ends: exit's destructors must not run beside WebKit's constructors in the loading thread.
+void waitForBackgroundLoads();
+
 // Makes one more part of what the first engine needs (step 0, 1, ... on the main loop, once
 // the module is loaded); false once nothing is left but the engine itself.
 bool startStep(unsigned step);

@@ -80,6 +80,18 @@ std::size_t stepOn(std::string_view text, std::size_t from, std::size_t limit, s
 
 BookSearch::BookSearch(std::string_view index) : index_(TextIndex::read(index)) {}
 
+std::shared_ptr<const BookSearch> BookSearch::unpack(std::string_view packed)
+{
+    // The unpacked bytes live beside the search that points into them, and as long.
+    struct Unpacked {
+        explicit Unpacked(std::string_view packed) : bytes(TextIndex::unpack(packed)), search(bytes) {}
+        const std::string bytes;
+        const BookSearch search;
+    };
+    const auto unpacked = std::make_shared<const Unpacked>(packed);
+    return {unpacked, &unpacked->search};
+}
+
 std::vector<BookSearch::Found> BookSearch::search(std::string_view words) const
 {
     std::vector<Found> found;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ class BookSearch {
 public:
     // The index's bytes must outlive the search. Throws TextIndex::Error for bytes that are no index.
     explicit BookSearch(std::string_view index);
+    // The search of a packed index (TextIndex::pack), which it unpacks and keeps. Throws
+    // TextIndex::Error for bytes that are no packed index or a damaged one.
+    static std::shared_ptr<const BookSearch> unpack(std::string_view packed);
 
     struct Snippet {
         std::string before, match, after;  // "…" where the text was cut

@@ -1,6 +1,5 @@
 #include "FindBar.h"
 
-#include <giomm/resource.h>
 #include <gtk/gtk.h>
 
 #include "Accessibility.h"
@@ -15,25 +14,17 @@ void name(Gtk::Widget& widget, const char* text)
     gtk_accessible_update_property(GTK_ACCESSIBLE(widget.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, text, -1);
 }
 
-// The index in the executable's own bytes, which live as long as the program.
-std::string_view bookIndex()
-{
-    try {
-        const auto bytes = Gio::Resource::lookup_data_global(BOOK_RESOURCE_PREFIX "/data/index");
-        gsize size = 0;
-        const auto* data = static_cast<const char*>(bytes->get_data(size));
-        return {data, size};
-    } catch (const Glib::Error&) {
-        return {};
-    }
-}
-
 bool isReturn(guint key) { return key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter; }
 }  // namespace
 
-FindBar::FindBar(Browser& browser) : browser_(browser)
+FindBar::FindBar(Browser& browser) : FindBar(browser, BookSearchIndex::carried()) {}
+
+FindBar::FindBar(Browser& browser, std::string_view packedIndex) : browser_(browser), index_(packedIndex)
 {
-    if (const std::string_view index = bookIndex(); !index.empty()) book_.emplace(index);
+    // A search of the book typed while the index was being unpacked is answered now.
+    index_.signal_ready().connect([this] {
+        if (isOpen() && mode_ == Mode::Book && !searched_.empty()) searchBook(searched_);
+    });
     entry_.set_width_chars(28);
     entry_.set_search_delay(100);
     name(entry_, PageEntryName);
@@ -118,6 +109,7 @@ FindBar::~FindBar() { mode_changed_.disconnect(); }
 
 void FindBar::open(Mode mode)
 {
+    if (mode == Mode::Book) index_.prepare();
     const bool wasOpen = isOpen(), modeChanged = mode != mode_;
     setMode(mode);
     set_visible(true);
@@ -172,8 +164,11 @@ void FindBar::search()
 
 void FindBar::searchBook(const std::string& text)
 {
-    found_ = book_ && !text.empty() ? book_->search(text) : std::vector<BookSearch::Found>{};
+    // Until the index is ready the bar says nothing; its answer comes once it is.
+    const BookSearch* book = index_.search();
+    found_ = book && !text.empty() ? book->search(text) : std::vector<BookSearch::Found>{};
     results_.show(found_);
+    if (!text.empty() && index_.pending()) return;
     unsigned matches = 0;
     for (const BookSearch::Found& document : found_) matches += document.matches;
     status_.foundInBook(matches, static_cast<unsigned>(found_.size()));

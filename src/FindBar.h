@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include <gtkmm/searchentry.h>
 
 #include "BookSearch.h"
+#include "BookSearchIndex.h"
 #include "BookSearchList.h"
 #include "FindStatus.h"
 #include "platform/Browser.h"
@@ -29,6 +29,8 @@ public:
     // The book's search index is the one the executable carries (data/index); a book without
     // one finds nothing in its second mode.
     explicit FindBar(Browser& browser);
+    // With another packed index, whose bytes must outlive the bar.
+    FindBar(Browser& browser, std::string_view packedIndex);
     ~FindBar() override;
 
     // Shows the bar with the focus in its entry and the entry's text selected, in the mode.
@@ -41,6 +43,11 @@ public:
     void previous();
     // Opens the document of the list's row (0 the first).
     void choose(int row);
+    // Has the book's index unpacked in the background (once), so that it is ready for the
+    // first search of the whole book; one typed before waits for it. Opening the bar in its
+    // second mode asks for it too.
+    void prepareBook() { index_.prepare(); }
+    const BookSearchIndex& bookIndex() const { return index_; }
 
     // Told when the bar has closed, so that the focus can go back to the page.
     sigc::signal<void()>& signal_closed() { return closed_; }
@@ -61,7 +68,7 @@ private:
     void searchBook(const std::string& text);
 
     Browser& browser_;
-    std::optional<BookSearch> book_;  // none when the book has no index
+    BookSearchIndex index_;  // unpacked in the background; its search is none until then, or without one
     Mode mode_ = Mode::Page;
     Gtk::Box column_{Gtk::Orientation::VERTICAL, 6};
     Gtk::Box box_{Gtk::Orientation::HORIZONTAL, 6};

@@ -25,6 +25,7 @@
 #include "platform/SandboxCheck.h"
 #include "platform/SandboxFailure.h"
 #include "platform/SoftwareRendering.h"
+#include "platform/WebKitModule.h"
 
 namespace {
 std::string applicationTitle()
@@ -113,6 +114,8 @@ int main(int argc, char* argv[])
                                  g_unix_signal_add(SIGINT, endRun, GINT_TO_POINTER(SIGINT)),
                                  g_unix_signal_add(SIGHUP, endRun, GINT_TO_POINTER(SIGHUP))};
         status = run(argv);
+        // A window closed at once leaves WebKit still loading: the end waits for it.
+        WebKitModule::waitForBackgroundLoads();
         for (const guint watch : watches) g_source_remove(watch);
     }
     // Once all is taken down, whoever started the program learns that the signal ended it.

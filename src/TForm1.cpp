@@ -245,7 +245,12 @@ void TForm1::addActions()
     stateWatch_.push_back(PopupMenu1.popover().property_visible().signal_changed().connect(changed));
     if (!readingOrder_.empty()) commands_->onShownAddressChanged(changed);  // the document on show
     // So do the pages before and after the one on show; the contents do not outlast the view.
-    commands_->onHistoryChanged(changed);
+    // Once a page of the reading view is in the view (WebKit loaded, the book shown), the
+    // search's index is unpacked in the background, once, before the first search.
+    commands_->onHistoryChanged([this] {
+        enableActions();
+        if (!enter.get_visible()) findBar().prepareBook();
+    });
     stateWatch_.push_back(enter.property_visible().signal_changed().connect([this] {
         if (enter.get_visible()) contents_.close();
     }));

@@ -4,12 +4,17 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <utility>
+
+#include <gio/gio.h>
 
 #include "platform/Utf8Text.h"
 
 namespace {
 constexpr std::string_view Magic = "book-index 2\n";
+// The packed index: this, the index's size (8 bytes, little-endian), then its zlib stream.
+constexpr std::string_view PackedMagic = "book-index packed 1\n";
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -372,4 +377,72 @@ std::size_t TextIndex::Entry::original(std::size_t at) const
     if (low == 0) return at;
     const std::size_t folded = getU32(breaks_, (low - 1) * 8), original = getU32(breaks_, (low - 1) * 8 + 4);
     return std::min(at - folded + original, text.size());
+}
+
+namespace {
+// The whole of `in` through a zlib converter into out[0, size); returns the bytes written, or
+// throws Error with `what` when the stream is damaged or does not fit.
+std::size_t convert(GConverter* converter, std::string_view in, char* out, std::size_t size, const char* what)
+{
+    std::size_t read = 0, written = 0;
+    for (;;) {
+        if (written == size) throw TextIndex::Error(std::string(what) + ": it holds more than it says");
+        gsize r = 0, w = 0;
+        GError* error = nullptr;
+        const GConverterResult result = g_converter_convert(converter, in.data() + read, in.size() - read,
+                                                            out + written, size - written, G_CONVERTER_INPUT_AT_END,
+                                                            &r, &w, &error);
+        read += r;
+        written += w;
+        if (result == G_CONVERTER_ERROR) {
+            const std::string message = error ? error->message : "cannot be converted";
+            if (error) g_error_free(error);
+            throw TextIndex::Error(std::string(what) + ": " + message);
+        }
+        if (result == G_CONVERTER_FINISHED) {
+            if (read != in.size()) throw TextIndex::Error(std::string(what) + ": bytes follow its end");
+            return written;
+        }
+        if (r == 0 && w == 0) throw TextIndex::Error(std::string(what) + ": the stream ends early");
+    }
+}
+
+struct ConverterUnref {
+    void operator()(GConverter* converter) const { g_object_unref(converter); }
+};
+using Converter = std::unique_ptr<GConverter, ConverterUnref>;
+}  // namespace
+
+std::string TextIndex::pack(std::string_view index, int level)
+{
+    std::string out(PackedMagic);
+    const std::uint64_t size = index.size();
+    for (int i = 0; i < 8; ++i) out += static_cast<char>(size >> (8 * i) & 0xFF);
+    const std::size_t head = out.size();
+    // Room for what zlib can grow a stream to (deflateBound), and more.
+    out.resize(head + index.size() + index.size() / 1000 + 64);
+    const Converter compressor(G_CONVERTER(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_ZLIB, level)));
+    out.resize(head + convert(compressor.get(), index, out.data() + head, out.size() - head,
+                              "the search index cannot be packed"));
+    return out;
+}
+
+std::string TextIndex::unpack(std::string_view packed)
+{
+    if (packed.size() < PackedMagic.size() + 8 || packed.substr(0, PackedMagic.size()) != PackedMagic)
+        throw Error("not a packed search index");
+    std::uint64_t size = 0;
+    for (int i = 0; i < 8; ++i)
+        size |= std::uint64_t(static_cast<unsigned char>(packed[PackedMagic.size() + i])) << (8 * i);
+    const std::string_view stream = packed.substr(PackedMagic.size() + 8);
+    // zlib packs at most about 1032 to 1: a larger size is a damaged one.
+    if (size / 1032 > stream.size()) throw Error("the packed search index is damaged: its size is wrong");
+    // One byte more than the index, so that a stream that holds more is found out.
+    std::string index(static_cast<std::size_t>(size) + 1, '\0');
+    const Converter decompressor(G_CONVERTER(g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_ZLIB)));
+    const std::size_t written =
+        convert(decompressor.get(), stream, index.data(), index.size(), "the packed search index is damaged");
+    if (written != size) throw Error("the packed search index is damaged: it unpacks to another size");
+    index.resize(written);
+    return index;
 }

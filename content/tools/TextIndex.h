@@ -3,7 +3,8 @@
 // from the executable's own bytes: per document its name, its title and its text as the page
 // shows it (markup, scripts and styles gone, references decoded, white space as the page reads
 // it, a line break between blocks), with the text folded for the search (TextFold) and the
-// breaks that lead from a place in the folded text back to the text.
+// breaks that lead from a place in the folded text back to the text. The executable carries it
+// packed (zlib), and the program unpacks it once before its first search.
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -52,6 +53,11 @@ public:
     };
     // Throws Error when the bytes are no index.
     static Contents read(std::string_view bytes);
+
+    // The index as the executable carries it, compressed with zlib at `level` (0–9), and back;
+    // unpack throws Error for bytes that are no packed index, or one that is damaged.
+    static std::string pack(std::string_view index, int level = 9);
+    static std::string unpack(std::string_view packed);
 
     // The text between tags with its references decoded: numeric ones (with HTML's reading of
     // 128–159 as windows-1252) and the named ones of HTML 4.

@@ -103,10 +103,11 @@ std::string readFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Writes beside the target and renames, so a failed run never leaves a half-written file.
-// Leaves an unchanged file alone, unless told otherwise, so that what includes it is not rebuilt
-// for nothing.
-void writeFile(const std::string& output, const std::string& bytes, bool keepUnchanged = true) {
+// Writes beside the target and renames, so a failed run never leaves a half-written file. The
+// output is new even when its bytes are the same, so that make sees the step done (it would
+// run it again, at each build); only the texts header is left alone when unchanged, for the
+// sources that include it, and its build step has a stamp of its own.
+void writeFile(const std::string& output, const std::string& bytes, bool keepUnchanged = false) {
     std::error_code ec;
     if (keepUnchanged && fs::exists(output, ec)) {
         try {
@@ -178,7 +179,7 @@ int storeDocument(int argc, char** argv) {
 
 int writeTexts(const std::string& description, const std::string& output) {
     try {
-        writeFile(output, BookDescription::load(description).header());
+        writeFile(output, BookDescription::load(description).header(), true);
     } catch (const BookDescription::Error& e) {
         throw Failure(e.what());
     }
@@ -628,10 +629,12 @@ int writeIndex(int argc, char** argv) {
         throw Failure(e.what());
     }
     const std::string index = TextIndex::write(documents);
-    writeFile(rest[1], index);
+    // Packed: the program unpacks it once, in the background, before its first search.
+    const std::string packed = TextIndex::pack(index);
+    writeFile(rest[1], packed);
     std::cout << "make-book: the search index of " << documents.size()
-              << (documents.size() == 1 ? " document" : " documents") << " stores " << shortSize(index.size())
-              << " in the executable besides the book's files\n";
+              << (documents.size() == 1 ? " document" : " documents") << " stores " << shortSize(packed.size())
+              << " in the executable besides the book's files (" << shortSize(index.size()) << " unpacked)\n";
     return 0;
 }
 

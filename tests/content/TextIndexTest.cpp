@@ -87,6 +87,48 @@ TEST(TextIndex, RefusesBytesThatAreNoIndex)
         EXPECT_THROW(TextIndex::read(bad), TextIndex::Error) << bad.size();
 }
 
+// The executable carries the index packed: it unpacks to the same bytes, and what is not a
+// packed index, or a damaged one, is refused rather than read as far as it goes.
+TEST(TextIndex, UnpacksWhatItPackedAndRefusesDamagedBytes)
+{
+    std::vector<TextIndex::Document> documents;
+    for (int d = 0; d < 12; ++d) {
+        std::string text;
+        for (int w = 0; w < 1000; ++w) text += (w % 7 ? "гавань " : "Ελλάδα ") + std::to_string(d * w % 97) + " ";
+        documents.push_back({"chapter" + std::to_string(d) + ".html", "Глава", text});
+    }
+    const std::string index = TextIndex::write(documents);
+    for (int level : {1, 6, 9}) {
+        const std::string packed = TextIndex::pack(index, level);
+        EXPECT_LT(packed.size(), index.size() / 4) << level;
+        EXPECT_EQ(TextIndex::unpack(packed), index) << level;
+    }
+    EXPECT_EQ(TextIndex::unpack(TextIndex::pack("")), "");
+    const std::string packed = TextIndex::pack(index);
+    auto sizeSaid = [&](std::uint64_t size) {
+        std::string bytes = packed;
+        for (int i = 0; i < 8; ++i) bytes[20 + i] = static_cast<char>(size >> (8 * i) & 0xFF);
+        return bytes;
+    };
+    std::string flipped = packed;
+    flipped[packed.size() / 2] = static_cast<char>(flipped[packed.size() / 2] ^ 0x55);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"the index itself, unpacked", index},
+        {"nothing", ""},
+        {"the head alone", packed.substr(0, 24)},
+        {"cut short", packed.substr(0, packed.size() - 10)},
+        {"bytes after the stream", packed + "x"},
+        {"a byte changed", flipped},
+        {"a smaller size", sizeSaid(index.size() - 1)},
+        {"a larger size", sizeSaid(index.size() + 1)},
+        {"a size beyond what the stream can hold", sizeSaid(std::uint64_t(1) << 60)},
+    };
+    for (const auto& bad : damaged) EXPECT_THROW(TextIndex::unpack(bad.bytes), TextIndex::Error) << bad.what;
+}
+
 // The index the executable carries holds the text the pages show, made from the authored
 // documents: the start document's stored form is numeric references, its index real letters.
 TEST(TextIndex, TheEmbeddedIndexHoldsTheBooksRealText)
@@ -95,7 +137,9 @@ TEST(TextIndex, TheEmbeddedIndexHoldsTheBooksRealText)
     ASSERT_NE(bytes, nullptr);
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    const auto contents = TextIndex::read(std::string_view(data, size));
+    const std::string index = TextIndex::unpack(std::string_view(data, size));
+    EXPECT_LT(size, index.size());  // carried packed
+    const auto contents = TextIndex::read(index);
     ASSERT_FALSE(contents.documents.empty());
     EXPECT_EQ(contents.documents[0].name, "P0");
     for (const auto& document : contents.documents) {

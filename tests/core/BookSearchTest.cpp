@@ -1,5 +1,7 @@
 // The search of the whole book in its index: which documents hold the reader's words, how
 // often, the snippet and the document's own spelling, in Russian, Greek, Latin and CJK.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "BookSearch.h"
@@ -64,6 +66,30 @@ TEST_F(BookSearchLogic, FindsTheWordsInEveryDocumentWithCaseAndDiacriticsIgnored
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(found(c.words), c.found) << c.words;
+}
+
+// The index as the executable carries it: unpacked, it answers as the index itself does, and
+// keeps its own bytes once the packed ones are gone.
+TEST_F(BookSearchLogic, APackedIndexIsUnpackedIntoASearchOfItsOwn)
+{
+    std::shared_ptr<const BookSearch> unpacked;
+    {
+        std::string packed = TextIndex::pack(index);
+        unpacked = BookSearch::unpack(packed);
+        packed.assign(packed.size(), 'x');
+    }
+    EXPECT_EQ(unpacked->documents(), search.documents());
+    for (const char* words : {"елка", "ελλαδα", "cafe", "harbour", "東京"}) {
+        const auto expected = search.search(words), got = unpacked->search(words);
+        ASSERT_EQ(got.size(), expected.size()) << words;
+        ASSERT_FALSE(got.empty()) << words;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].document, expected[i].document) << words;
+            EXPECT_EQ(got[i].matches, expected[i].matches) << words;
+            EXPECT_EQ(got[i].spelling, expected[i].spelling) << words;
+        }
+    }
+    EXPECT_THROW(BookSearch::unpack(index), TextIndex::Error);  // not packed
 }
 
 TEST_F(BookSearchLogic, TellsTheTitleSnippetAndTheDocumentsOwnSpelling)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "KeyboardFixture.h"
+#include "TextIndex.h"
 
 namespace {
 
@@ -132,6 +133,81 @@ TEST_F(BookSearchTest, SaysWhenNoDocumentHoldsTheWords)
     EXPECT_EQ(bar().mode(), FindBar::Mode::Page);
     EXPECT_EQ(std::string(bar().entry().get_text()), "Щъщъ");
     EXPECT_TRUE(waitFor([&] { return bar().status().text() == "Не найдено"; }));
+}
+
+// The index is unpacked once the book is on show, before any search, and not on the cover
+// (where the view is warmed up under it).
+TEST_F(BookSearchTest, TheIndexIsUnpackedOnceTheBookIsShownAndNotBefore)
+{
+    pump(1500);
+    EXPECT_EQ(bar().bookIndex().search(), nullptr);
+    EXPECT_FALSE(bar().bookIndex().pending());
+    click("Label11");
+    ASSERT_TRUE(waitForPage("/p0"));
+    EXPECT_TRUE(waitFor([&] { return bar().bookIndex().search() != nullptr; }));
+    EXPECT_FALSE(bar().isOpen());
+    EXPECT_GT(bar().bookIndex().search()->documents(), 0u);
+}
+
+// Stands in for the page: the bar's search of the book asks nothing of it.
+class NoPage : public BrowserCommands {
+public:
+    void Navigate(const std::string&) override {}
+    void Print(Gtk::Window&) override {}
+};
+
+// A bar of its own, over a packed index made here, in a window of its own.
+class IndexWaitTest : public WindowFixture {
+protected:
+    void searchNow(FindBar& bar, const char* text)
+    {
+        bar.entry().set_text(text);
+        // At once, as when the typing pauses, without the main loop running meanwhile.
+        g_signal_emit_by_name(bar.entry().gobj(), "search-changed");
+    }
+    NoPage page;
+    Gtk::Window window;
+};
+
+// A search of the book typed while its index is still being unpacked says nothing and leaves
+// the main loop running; the answer to the last text typed comes once the index is ready.
+TEST_F(IndexWaitTest, ASearchTypedBeforeTheIndexIsUnpackedIsAnsweredOnceItIs)
+{
+    const std::string packed = TextIndex::pack(TextIndex::write(
+        {{"P0", "Начало", "Гавань и маяк."}, {"chapter2.html", "Вторая", "ГАВАНЬ, гавань и причал."}}));
+    FindBar bar(page, packed);
+    window.set_child(bar);
+    window.present();
+    bar.open(FindBar::Mode::Book);
+    searchNow(bar, "гав");
+    searchNow(bar, "гавань");
+    EXPECT_EQ(bar.searched(), "гавань");
+    EXPECT_EQ(bar.status().text(), "");
+    EXPECT_EQ(bar.results().size(), 0);
+    ASSERT_TRUE(waitFor([&] { return !bar.status().text().empty(); }));
+    EXPECT_EQ(bar.status().text(), "3 совпадения в 2 документах");
+    EXPECT_EQ(bar.results().size(), 2);
+    // Ready from then on: the next search is answered at once.
+    searchNow(bar, "причал");
+    EXPECT_EQ(bar.status().text(), "1 совпадение в 1 документе");
+}
+
+// Without an index, or with a damaged one, the search of the book says "Не найдено" rather
+// than waiting for ever.
+TEST_F(IndexWaitTest, WithoutAnIndexOrWithADamagedOneNothingIsFound)
+{
+    std::string damaged = TextIndex::pack(TextIndex::write({{"P0", "", "Гавань и маяк."}}));
+    damaged.resize(damaged.size() - 4);
+    for (const std::string& packed : {std::string(), damaged}) {
+        FindBar bar(page, packed);
+        window.set_child(bar);
+        window.present();
+        bar.open(FindBar::Mode::Book);
+        searchNow(bar, "гавань");
+        EXPECT_TRUE(waitFor([&] { return bar.status().notFound(); }, 5000)) << packed.size();
+        EXPECT_EQ(bar.results().size(), 0);
+        window.unset_child();
+    }
 }
 
 // There is no book to search on the cover.
