@@ -69,6 +69,9 @@ struct WebBrowser::Thunks {
 
 WebBrowser::WebBrowser()
 {
+    // Until the view is made the area holds the page's focus itself: a reader who enters the
+    // book before then has it in the page, not moved on to the next element.
+    area_.set_focusable(true);
     mapped_ = area_.signal_map().connect([this] {
         mapped_.disconnect();
         clock_ = GObjectHolder<GdkFrameClock>::share(gtk_widget_get_frame_clock(GTK_WIDGET(area_.gobj())));
@@ -220,6 +223,9 @@ void WebBrowser::createEngine()
     view.set_hexpand(true);
     view.set_vexpand(true);
     area_.append(view);
+    const bool focused = area_.has_focus();
+    area_.set_focusable(false);
+    if (focused) view.grab_focus();
 }
 
 void WebBrowser::Navigate(const std::string& address)
