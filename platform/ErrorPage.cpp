@@ -1,5 +1,7 @@
 #include "platform/ErrorPage.h"
 
+#include "platform/MarkupText.h"
+
 namespace {
 std::string page(std::string_view title, std::string_view body)
 {
@@ -20,28 +22,9 @@ std::string page(std::string_view title, std::string_view body)
 }
 }  // namespace
 
-// g_markup_escape_text writes the same for these five, but also turns control characters
-// into references; this part stays plain C++, built and tested without GLib.
-std::string ErrorPage::escape(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string ErrorPage::forFailedLoad(Reason reason, std::string_view address)
 {
-    const std::string named = "<p>Адрес: <span class=\"address\">" + escape(address) + "</span></p>";
+    const std::string named = "<p>Адрес: <span class=\"address\">" + MarkupText::escape(address) + "</span></p>";
     switch (reason) {
     case Reason::Certificate:
         return page("Не удалось установить защищённое соединение",
@@ -57,7 +40,7 @@ std::string ErrorPage::forFailedLoad(Reason reason, std::string_view address)
     return page("Страница не открылась", "<p>Не удалось загрузить страницу.</p>" + named +
                                              "<p>Проверьте подключение к Интернету и повторите команду.</p>"
                                              "<p><a class=\"retry\" href=\"" +
-                                             escape(address) + "\">Повторить</a></p>");
+                                             MarkupText::escape(address) + "\">Повторить</a></p>");
 }
 
 std::string ErrorPage::forEndedProcess()

@@ -18,7 +18,4 @@ std::string forFailedLoad(Reason reason, std::string_view address);
 // Shown when the browser's page process has ended; the next command opens a new one.
 std::string forEndedProcess();
 
-// Text made safe to stand in HTML content and attribute values.
-std::string escape(std::string_view text);
-
 }  // namespace ErrorPage

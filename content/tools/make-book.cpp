@@ -20,6 +20,7 @@
 #include "ReadingOrderKey.h"
 #include "StoredPicture.h"
 #include "TextIndex.h"
+#include "platform/MarkupText.h"
 
 #include <gio/gio.h>
 
@@ -246,20 +247,6 @@ std::uintmax_t compressedSize(const std::string& bytes) {
     return total;
 }
 
-std::string xmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 // The kind a file is counted under in the report, by its name.
 std::string reportKind(const std::string& alias) {
     std::string extension = alias.substr(alias.rfind('.') == std::string::npos ? alias.size() : alias.rfind('.') + 1);
@@ -320,8 +307,9 @@ int bundle(const std::string& manifest, const std::string& frame, const std::str
             compressed = smaller < storedSize;
             if (compressed) storedSize = smaller;
         }
-        entries += "    <file alias=\"" + xmlEscaped(alias) + "\"" + (compressed ? " compressed=\"true\"" : "") + ">" +
-                   xmlEscaped(fs::absolute(stored).string()) + "</file>\n";
+        entries += "    <file alias=\"" + MarkupText::escape(alias) + "\"" +
+                   (compressed ? " compressed=\"true\"" : "") + ">" + MarkupText::escape(fs::absolute(stored).string()) +
+                   "</file>\n";
         Tally& tally = kinds[alias == "image/picture.jpg" ? "picture" : reportKind(alias)];
         for (Tally* t : {&tally, &all}) {
             ++t->files;

@@ -17,18 +17,13 @@ gi.require_version("Gtk", "4.0")
 from gi.repository import GLib, Gtk  # noqa: E402
 import pyatspi  # noqa: E402
 
+import accessible  # noqa: E402
+from accessible import nodes  # noqa: E402
+
 EXECUTABLE = os.environ["BOOK_EXECUTABLE"]
 ANNOUNCING = (Gtk.get_major_version(), Gtk.get_minor_version()) >= (4, 14)
 WHY_NOT = "GTK 4.8 (Debian 12) has no accessible announcements: the count is shown, not spoken"
 COUNT = re.compile(r"\d+ совпадени(е|я|й) в 1 документе")
-
-
-def nodes(root):
-    found = [root]
-    for child in root:
-        if child is not None:
-            found.extend(nodes(child))
-    return found
 
 
 @unittest.skipUnless(ANNOUNCING, WHY_NOT)
@@ -56,10 +51,7 @@ class BookSearchAnnouncementTest(unittest.TestCase):
         return False
 
     def application(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        desktop.clear_cache()
-        return next((app for app in desktop if app is not None and app.get_process_id() == self.book.process.pid),
-                    None)
+        return accessible.application(self.book.process.pid)
 
     def entry(self):
         app = self.application()

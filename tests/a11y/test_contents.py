@@ -12,7 +12,7 @@ import harness  # noqa: E402
 harness.start_accessibility()  # before pyatspi first talks to the accessibility bus
 import pyatspi  # noqa: E402
 
-from test_screen_reader import nodes  # noqa: E402
+import accessible  # noqa: E402
 
 EXECUTABLE = os.environ["BOOK_EXECUTABLE"]
 # The default book's start document: its title, then its chapters' headings.
@@ -46,22 +46,10 @@ class ContentsTest(unittest.TestCase):
         self.fail(f"not found in time: {find.__name__}; its standard error:\n" + self.book.standard_error())
 
     def application(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        desktop.clear_cache()
-        for app in desktop:
-            if app is not None and app.get_process_id() == self.book.process.pid:
-                return app
-        return None
+        return accessible.application(self.book.process.pid)
 
     def contents_list(self):
-        for window in self.app:
-            if window is None:
-                continue
-            for node in nodes(window):
-                # A closed list is not in the tree.
-                if node.name == "Содержание" and node.getRoleName() in ("list", "list box"):
-                    return node
-        return None
+        return accessible.contents_list(self.book.process.pid)
 
     def items(self, listing):
         return [child for child in listing if child is not None]

@@ -20,30 +20,13 @@ harness.start_accessibility()  # before pyatspi first talk to the accessibility 
 import gi  # noqa: E402
 gi.require_version("Gtk", "4.0")
 from gi.repository import Gtk  # noqa: E402
-import pyatspi  # noqa: E402
+from accessible import application, nodes  # noqa: E402
 
 EXECUTABLE = os.environ["BOOK_EXECUTABLE"]
 # On GTK 4.8 with WebKitGTK 2.50 the web view has no accessible children: no reader reaches the page.
 PAGE_EXPOSED = (Gtk.get_major_version(), Gtk.get_minor_version()) >= (4, 14)
 WHY_NOT = ("Debian 12's GTK 4.8 and WebKitGTK 2.50 expose no accessible page under the web view "
            "(MiniBrowser of the same WebKitGTK neither): no screen reader reaches the book's text there")
-
-
-def nodes(root):
-    found = [root]
-    for child in root:
-        if child is not None:
-            found.extend(nodes(child))
-    return found
-
-
-def application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    desktop.clear_cache()
-    for app in desktop:
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
 
 
 def entered(book):

@@ -15,6 +15,9 @@ gi.require_version("Gtk", "4.0")
 from gi.repository import Gtk  # noqa: E402
 import pyatspi  # noqa: E402
 
+import accessible  # noqa: E402
+from accessible import nodes  # noqa: E402
+
 EXECUTABLE = os.environ["BOOK_EXECUTABLE"]
 CONTACT = os.environ["BOOK_CONTACT"]
 
@@ -29,9 +32,6 @@ COVER = [
      + CONTACT, "Написать письмо"),
 ]
 PRINT_LINK = ("link", "Распечатать страницу", "Распечатать текущую статью")
-
-
-PAGE = "Страница"
 
 
 def role(node):
@@ -53,17 +53,6 @@ def spoken_name(node):
     return ""
 
 
-def nodes(root, into_page=True):
-    """Every node under root in document order (without what the page shows, unless into_page)."""
-    found = [root]
-    if not into_page and (root.name == PAGE or root.getRoleName().startswith("document")):
-        return found
-    for child in root:
-        if child is not None:
-            found.extend(nodes(child, into_page))
-    return found
-
-
 class ScreenReaderTest(unittest.TestCase):
     def setUp(self):
         self.book = harness.Book(EXECUTABLE, env={"GTK_A11Y": "atspi"})
@@ -82,12 +71,7 @@ class ScreenReaderTest(unittest.TestCase):
                   + ", its standard error:\n" + self.book.standard_error())
 
     def application(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        desktop.clear_cache()  # the list of applications is read once and kept otherwise
-        for app in desktop:
-            if app is not None and app.get_process_id() == self.book.process.pid:
-                return app
-        return None
+        return accessible.application(self.book.process.pid)
 
     def window(self):
         return [node for node in self.app if node is not None and node.getRoleName() == "frame"][0]

@@ -2,7 +2,7 @@
 # the build with the file, the line where there is one, and the rule it breaks.
 #   cmake -DSOURCE=<sources> -DSCRATCH=<folder> -DGOOD=<a good book's folder> -DFIXTURES=<folder>
 #         [-DONLY=<regex of case names>] -P BrokenBooks.cmake
-set(failures 0)
+set_property(GLOBAL PROPERTY broken_books_failures 0)
 set(cases "${SCRATCH}/cases")
 set(build "${SCRATCH}/build")
 file(REMOVE_RECURSE "${cases}")
@@ -27,33 +27,31 @@ function(edit book file from to)
   file(WRITE "${book}/${file}" "${before}${to}${after}")
 endfunction()
 
-# Configures and builds BOOK; the output must hold MESSAGE (with <BOOK> standing for its folder).
-# -DONLY=REGEX runs only the cases whose names match.
-function(stops name book message)
-  if(ONLY AND NOT name MATCHES "${ONLY}")
-    return()
+# The line (and, with COLUMN, the column) where TEXT first stands in FILE of the book, so that
+# a row names the place of what it planted however the good book's files move. The column
+# counts bytes, which are the characters where the line is ASCII before TEXT.
+function(line_of book file text out)
+  file(READ "${book}/${file}" content)
+  string(FIND "${content}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${file} of the book holds no \"${text}\"")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DBOOK_TESTS=OFF "-DBOOK_DIR=${book}"
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(result EQUAL 0)
-    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target book_content -j2
-                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  endif()
-  string(REPLACE "<BOOK>" "${book}" message "${message}")
-  string(REGEX REPLACE "[ \r\n]+" " " flat "${output}")
-  string(REGEX REPLACE "[ \r\n]+" " " message "${message}")
-  string(FIND "${flat}" "${message}" at)
-  if(result EQUAL 0 OR at EQUAL -1)
-    message(SEND_ERROR "${name}: the build did not stop with\n  ${message}\n(result ${result}):\n${output}")
-    math(EXPR failures "${failures} + 1")
-    set(failures ${failures} PARENT_SCOPE)
-  else()
-    message(STATUS "${name}: stopped as it should")
+  string(SUBSTRING "${content}" 0 ${at} before)
+  string(REGEX REPLACE "[^\n]" "" breaks "${before}")
+  string(LENGTH "${breaks}" lines)
+  math(EXPR line "${lines} + 1")
+  set(${out} ${line} PARENT_SCOPE)
+  if(ARGC GREATER 4)
+    string(FIND "${before}" "\n" last_break REVERSE)
+    math(EXPR column "${at} - ${last_break}")
+    set(${ARGV4} ${column} PARENT_SCOPE)
   endif()
 endfunction()
 
-# Configures and builds BOOK, which must build, its output holding MESSAGE.
-function(builds name book message)
+# Configures and builds BOOK, which must stop (OUTCOME stop) or build (pass), its output holding
+# MESSAGE (with <BOOK> standing for its folder; runs of white space count as one). -DONLY=REGEX
+# runs only the cases whose names match.
+function(expect name book outcome message)
   if(ONLY AND NOT name MATCHES "${ONLY}")
     return()
   endif()
@@ -67,13 +65,34 @@ function(builds name book message)
   string(REGEX REPLACE "[ \r\n]+" " " flat "${output}")
   string(REGEX REPLACE "[ \r\n]+" " " message "${message}")
   string(FIND "${flat}" "${message}" at)
-  if(NOT result EQUAL 0 OR at EQUAL -1)
-    message(SEND_ERROR "${name}: the build did not pass saying\n  ${message}\n(result ${result}):\n${output}")
-    math(EXPR failures "${failures} + 1")
-    set(failures ${failures} PARENT_SCOPE)
+  if(result EQUAL 0)
+    set(ended pass)
   else()
-    message(STATUS "${name}: built as it should")
+    set(ended stop)
   endif()
+  if(outcome STREQUAL "stop")
+    set(done "stopped as it should")
+    set(missed "did not stop with")
+  else()
+    set(done "built as it should")
+    set(missed "did not pass saying")
+  endif()
+  if(ended STREQUAL outcome AND NOT at EQUAL -1)
+    message(STATUS "${name}: ${done}")
+  else()
+    message(SEND_ERROR "${name}: the build ${missed}\n  ${message}\n(result ${result}):\n${output}")
+    get_property(failures GLOBAL PROPERTY broken_books_failures)
+    math(EXPR failures "${failures} + 1")
+    set_property(GLOBAL PROPERTY broken_books_failures ${failures})
+  endif()
+endfunction()
+
+function(stops name book message)
+  expect("${name}" "${book}" stop "${message}")
+endfunction()
+
+function(builds name book message)
+  expect("${name}" "${book}" pass "${message}")
 endfunction()
 
 copy_book(missing_text book)
@@ -82,11 +101,13 @@ stops(missing_text ${book} "<BOOK>/book.ini: [Cover] Line2 is missing: every boo
 
 copy_book(bad_value book)
 edit(${book} book.ini "Host=www.harrow.example" "Host=www.harrow.example:99999")
-stops(bad_value ${book} "<BOOK>/book.ini:5: [Publisher] Host: host \"www.harrow.example:99999\" is refused: a DNS name")
+line_of(${book} book.ini "Host=" line)
+stops(bad_value ${book} "<BOOK>/book.ini:${line}: [Publisher] Host: host \"www.harrow.example:99999\" is refused: a DNS name")
 
 copy_book(bad_executable_name book)
 edit(${book} book.ini "ExecutableName=Lantern Atlas" "ExecutableName=../Lantern")
-stops(bad_executable_name ${book} "<BOOK>/book.ini:7: [Publisher] ExecutableName: executable name \"../Lantern\" is refused")
+line_of(${book} book.ini "ExecutableName=" line)
+stops(bad_executable_name ${book} "<BOOK>/book.ini:${line}: [Publisher] ExecutableName: executable name \"../Lantern\" is refused")
 
 # The desktop identity: present, one line each, escaped only as a key file may be.
 copy_book(missing_desktop_name book)
@@ -96,19 +117,23 @@ stops(missing_desktop_name ${book} "<BOOK>/book.ini: [Desktop] Name is missing: 
 set(text_rule "is refused: one line of text: no line break, tab or other control character")
 copy_book(desktop_line_break book)
 edit(${book} book.ini "Summary=Harrow Press's" "Summary=Harrow\\nExec=evil\\nPress's")
-stops(desktop_line_break ${book} "<BOOK>/book.ini:46: [Desktop] Summary: text \"Harrow\\nExec=evil\\nPress's sea atlas, free to share\" ${text_rule}")
+line_of(${book} book.ini "Summary=" line)
+stops(desktop_line_break ${book} "<BOOK>/book.ini:${line}: [Desktop] Summary: text \"Harrow\\nExec=evil\\nPress's sea atlas, free to share\" ${text_rule}")
 
 copy_book(desktop_tab book)
 edit(${book} book.ini "Comment=Maps, tides" "Comment=Maps,\ttides")
-stops(desktop_tab ${book} "<BOOK>/book.ini:44: [Desktop] Comment: text \"Maps,\ttides and harbours from Harrow Press\" ${text_rule}")
+line_of(${book} book.ini "Comment=Maps,\ttides" line)
+stops(desktop_tab ${book} "<BOOK>/book.ini:${line}: [Desktop] Comment: text \"Maps,\ttides and harbours from Harrow Press\" ${text_rule}")
 
 copy_book(desktop_empty book)
 edit(${book} book.ini "GenericName=Sea atlas" "GenericName=\\s")
-stops(desktop_empty ${book} "<BOOK>/book.ini:43: [Desktop] GenericName: text \"\\s\" ${text_rule}")
+line_of(${book} book.ini "GenericName=" line)
+stops(desktop_empty ${book} "<BOOK>/book.ini:${line}: [Desktop] GenericName: text \"\\s\" ${text_rule}")
 
 copy_book(desktop_language book)
 edit(${book} book.ini "Name[de]=" "Name[../de]=")
-stops(desktop_language ${book} "<BOOK>/book.ini:42: [Desktop] Name[../de]: language \"../de\" is refused: a language as ll")
+line_of(${book} book.ini "Name[../de]=" line)
+stops(desktop_language ${book} "<BOOK>/book.ini:${line}: [Desktop] Name[../de]: language \"../de\" is refused: a language as ll")
 
 copy_book(png_as_picture book)
 file(COPY_FILE "${GOOD}/MAINICON.png" "${book}/picture.jpg")
@@ -138,7 +163,8 @@ stops(picture_of_too_many_bytes ${book} "<BOOK>/picture.jpg: 17.0 MB: a picture 
 
 copy_book(text_too_wide book)
 edit(${book} book.ini "Line1=The Lantern" "Line1=The Lantern of the Far North and All Its Harbours")
-stops(text_too_wide ${book} "<BOOK>/book.ini:16: [Cover] Line1: \"The Lantern of the Far North and All Its Harbours\" does not fit element Label8 at 96 dpi:")
+line_of(${book} book.ini "Line1=The Lantern of" line)
+stops(text_too_wide ${book} "<BOOK>/book.ini:${line}: [Cover] Line1: \"The Lantern of the Far North and All Its Harbours\" does not fit element Label8 at 96 dpi:")
 
 copy_book(text_too_tall book)
 edit(${book} book.ini "Text=To advertise" "Text=1\\n2\\n3\\n4\\n5\\n6\\n7\\nTo advertise")
@@ -148,7 +174,8 @@ stops(text_too_tall ${book} "does not fit element Memo1 at 96 dpi:")
 # covers would be measured in boxes, so it stops the build, naming the package that has them.
 copy_book(text_without_a_font book)
 edit(${book} book.ini "Line1=The Lantern" "Line1=The Lantern த𓀀")
-string(CONCAT message "<BOOK>/book.ini:16: [Cover] Line1: \"The Lantern த𓀀\" has characters no installed font "
+line_of(${book} book.ini "Line1=The Lantern த𓀀" line)
+string(CONCAT message "<BOOK>/book.ini:${line}: [Cover] Line1: \"The Lantern த𓀀\" has characters no installed font "
        "covers: U+0BA4 த, U+13000 𓀀; on Debian, fonts-noto-core covers U+0BA4 த (apt install fonts-noto-core); "
        "no Debian font package known to the build covers U+13000 𓀀")
 stops(text_without_a_font ${book} "${message}")
@@ -156,12 +183,14 @@ stops(text_without_a_font ${book} "${message}")
 # With the CJK font installed (the test packages have one) a Chinese line is measured in its glyphs, one em each.
 copy_book(cjk_text_too_wide book)
 edit(${book} book.ini "Line1=The Lantern" "Line1=北方海港潮汐灯塔地图集北方海港潮汐灯塔地图集北方海")
-stops(cjk_text_too_wide ${book} "<BOOK>/book.ini:16: [Cover] Line1: \"北方海港潮汐灯塔地图集北方海港潮汐灯塔地图集北方海\" does not fit element Label8 at 96 dpi: 7 px too wide")
+line_of(${book} book.ini "Line1=北方" line)
+stops(cjk_text_too_wide ${book} "<BOOK>/book.ini:${line}: [Cover] Line1: \"北方海港潮汐灯塔地图集北方海港潮汐灯塔地图集北方海\" does not fit element Label8 at 96 dpi: 7 px too wide")
 
 # Another book's advert that windows-1251 cannot carry is stored as written, and the report says so.
 copy_book(advert_character book)
 edit(${book} advert.html "corrected each season" "corrected each saison é")
-builds(advert_character ${book} "advert.html: stored as UTF-8, as written: windows-1251 cannot carry it (line 12, column 49: character U+00E9 \"é\" has no windows-1251 code)")
+line_of(${book} advert.html "é" line column)
+builds(advert_character ${book} "advert.html: stored as UTF-8, as written: windows-1251 cannot carry it (line ${line}, column ${column}: character U+00E9 \"é\" has no windows-1251 code)")
 
 copy_book(invalid_utf8 book)
 file(COPY_FILE "${FIXTURES}/invalid-utf8.html" "${book}/chapter3.html")
@@ -171,10 +200,11 @@ copy_book(unknown_charset book)
 edit(${book} chapter2.html "charset=utf-8" "charset=x-unheard-of")
 stops(unknown_charset ${book} "<BOOK>/chapter2.html: the document declares the encoding \"x-unheard-of\", which is not known")
 
-# Its UTF-8 dash is no Shift_JIS.
+# Its UTF-8 dash, its first character beyond ASCII, is no Shift_JIS.
 copy_book(not_the_declared_encoding book)
 edit(${book} chapter2.html "charset=utf-8" "charset=shift_jis")
-stops(not_the_declared_encoding ${book} "<BOOK>/chapter2.html: line 13, byte")
+line_of(${book} chapter2.html "—" line)
+stops(not_the_declared_encoding ${book} "<BOOK>/chapter2.html: line ${line}, byte")
 
 copy_book(missing_advert book)
 file(REMOVE "${book}/advert.html")
@@ -203,16 +233,19 @@ stops(taken_document_name ${book} "<BOOK>/p0: the name P0 is the start document'
 # [Book] Start names a document of the folder.
 copy_book(missing_start book)
 file(APPEND "${book}/book.ini" "\n[Book]\nStart=Text/index.html\n")
-stops(missing_start ${book} "<BOOK>/Text/index.html: missing: it is the book's start document (<BOOK>/book.ini:50: [Book] Start)")
+line_of(${book} book.ini "Start=" line)
+stops(missing_start ${book} "<BOOK>/Text/index.html: missing: it is the book's start document (<BOOK>/book.ini:${line}: [Book] Start)")
 
 copy_book(climbing_start book)
 file(APPEND "${book}/book.ini" "\n[Book]\nStart=../second/book.html\n")
-stops(climbing_start ${book} "<BOOK>/book.ini:50: [Book] Start: start document \"../second/book.html\" is refused")
+line_of(${book} book.ini "Start=" line)
+stops(climbing_start ${book} "<BOOK>/book.ini:${line}: [Book] Start: start document \"../second/book.html\" is refused")
 
 # [Book] Contents names a navigation document of the folder, whose sections lead to documents.
 copy_book(missing_contents book)
 file(APPEND "${book}/book.ini" "\n[Book]\nContents=toc.ncx\n")
-stops(missing_contents ${book} "<BOOK>/toc.ncx: missing: it is the book's navigation document (<BOOK>/book.ini:50: [Book] Contents)")
+line_of(${book} book.ini "Contents=" line)
+stops(missing_contents ${book} "<BOOK>/toc.ncx: missing: it is the book's navigation document (<BOOK>/book.ini:${line}: [Book] Contents)")
 
 copy_book(contents_leading_to_no_document book)
 file(APPEND "${book}/book.ini" "\n[Book]\nContents=nav.xhtml\n")
@@ -235,7 +268,8 @@ stops(utf16_description ${book} "<BOOK>/book.ini: UTF-16 (it holds NUL bytes), n
 # A section path is checked as the server reads it, with its escapes decoded.
 copy_book(escaped_climb book)
 edit(${book} book.ini "FirstPath=/atlas/news" "FirstPath=/%2e%2e/%2e%2e/etc")
-stops(escaped_climb ${book} "<BOOK>/book.ini:31: [Sections] FirstPath must not climb with \"..\", written with %-escapes or not")
+line_of(${book} book.ini "FirstPath=" line)
+stops(escaped_climb ${book} "<BOOK>/book.ini:${line}: [Sections] FirstPath must not climb with \"..\", written with %-escapes or not")
 
 # A folder path the build cannot carry is refused before anything is read from it.
 string(ASCII 10 newline)
@@ -270,12 +304,14 @@ stops(picture_link_out_of_the_book ${book} "<BOOK>/picture.jpg: a link to ${outs
 set(not_in_book "which is not in the book")
 copy_book(broken_link book)
 edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
-stops(broken_link ${book} "<BOOK>/chapter2.html:15: \"chapter9\" leads to chapter9, ${not_in_book}")
+line_of(${book} chapter2.html "chapter9" line)
+stops(broken_link ${book} "<BOOK>/chapter2.html:${line}: \"chapter9\" leads to chapter9, ${not_in_book}")
 
 copy_book(broken_link_with_fragment_and_query book)
 edit(${book} chapter3.html "href=\"chapter2\"" "href=\"chapter2.htm?from=3#top\"")
+line_of(${book} chapter3.html "chapter2.htm?" line)
 stops(broken_link_with_fragment_and_query ${book}
-      "<BOOK>/chapter3.html:14: \"chapter2.htm?from=3#top\" leads to chapter2.htm, ${not_in_book}")
+      "<BOOK>/chapter3.html:${line}: \"chapter2.htm?from=3#top\" leads to chapter2.htm, ${not_in_book}")
 
 copy_book(broken_image_in_a_folder book)
 file(WRITE "${book}/notes/harbours.html"
@@ -292,17 +328,20 @@ stops(broken_font_in_a_stylesheet ${book} "<BOOK>/style/atlas.css:4: \"fonts/atl
 
 copy_book(broken_style_url book)
 edit(${book} chapter3.html "body { margin: 0 }" "body { margin: 0 }\n.opening { background: url('waves.png') }")
-stops(broken_style_url ${book} "<BOOK>/chapter3.html:8: \"waves.png\" leads to waves.png, ${not_in_book}")
+line_of(${book} chapter3.html "waves.png" line)
+stops(broken_style_url ${book} "<BOOK>/chapter3.html:${line}: \"waves.png\" leads to waves.png, ${not_in_book}")
 
 # What the book stores is what counts: a hidden file of the folder is not the book's.
 copy_book(link_to_a_hidden_file book)
 file(COPY_FILE "${GOOD}/chapter3.html" "${book}/.draft.html")
 edit(${book} chapter3.html "href=\"chapter2\"" "href=\".draft.html\"")
-stops(link_to_a_hidden_file ${book} "<BOOK>/chapter3.html:14: \".draft.html\" leads to .draft.html, ${not_in_book}")
+line_of(${book} chapter3.html ".draft.html" line)
+stops(link_to_a_hidden_file ${book} "<BOOK>/chapter3.html:${line}: \".draft.html\" leads to .draft.html, ${not_in_book}")
 
 copy_book(link_out_of_the_folder book)
 edit(${book} chapter3.html "href=\"chapter2\"" "href=\"../second/chapter2.html\"")
-stops(link_out_of_the_folder ${book} "<BOOK>/chapter3.html:14: \"../second/chapter2.html\" leads out of the book's folder")
+line_of(${book} chapter3.html "../second/" line)
+stops(link_out_of_the_folder ${book} "<BOOK>/chapter3.html:${line}: \"../second/chapter2.html\" leads out of the book's folder")
 
 copy_book(broken_links_counted book)
 edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
@@ -315,16 +354,20 @@ stops(broken_links_counted ${book} "${message}")
 copy_book(broken_link_warned book)
 edit(${book} chapter2.html "href=\"chapter3\"" "href=\"chapter9\"")
 file(APPEND "${book}/book.ini" "\n[Book]\nBrokenLinks=warn\n")
-builds(broken_link_warned ${book} "make-book: warning: <BOOK>/chapter2.html:15: \"chapter9\" leads to chapter9, ${not_in_book}")
+line_of(${book} chapter2.html "chapter9" line)
+builds(broken_link_warned ${book} "make-book: warning: <BOOK>/chapter2.html:${line}: \"chapter9\" leads to chapter9, ${not_in_book}")
 
 copy_book(broken_links_switch book)
 file(APPEND "${book}/book.ini" "\n[Book]\nBrokenLinks=ignore\n")
-stops(broken_links_switch ${book} "<BOOK>/book.ini:50: [Book] BrokenLinks \"ignore\" is refused: stop")
+line_of(${book} book.ini "BrokenLinks=" line)
+stops(broken_links_switch ${book} "<BOOK>/book.ini:${line}: [Book] BrokenLinks \"ignore\" is refused: stop")
 # The reading order names files of the book only.
 copy_book(reading_order_missing_document book)
 file(APPEND "${book}/book.ini" "\n[Book]\nReadingOrder=book.html;chapter9.html\n")
-stops(reading_order_missing_document ${book} "<BOOK>/book.ini:50: [Book] ReadingOrder: \"chapter9.html\" is not a file of the book")
+line_of(${book} book.ini "ReadingOrder=" line)
+stops(reading_order_missing_document ${book} "<BOOK>/book.ini:${line}: [Book] ReadingOrder: \"chapter9.html\" is not a file of the book")
 
+get_property(failures GLOBAL PROPERTY broken_books_failures)
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken books were not stopped as they should be")
 endif()

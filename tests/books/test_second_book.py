@@ -11,6 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
+import accessible  # noqa: E402
 import harness  # noqa: E402
 
 EXECUTABLE = os.environ.get("BOOK_SECOND_EXECUTABLE", "")  # the shaped book's test borrows its helpers
@@ -52,6 +53,13 @@ class Proxy(http.server.ThreadingHTTPServer):
         super().__init__(("127.0.0.1", 0), Handler)
         threading.Thread(target=self.serve_forever, daemon=True).start()
 
+    def environment(self):
+        """The variables that send a program's plain-http requests here and no others anywhere."""
+        proxy = f"http://127.0.0.1:{self.server_address[1]}/"
+        env = {"http_proxy": proxy, "HTTP_PROXY": proxy, "no_proxy": ""}
+        env.update({name: "" for name in ("https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")})
+        return env
+
 
 def desktop(folder):
     """HOME and XDG folders whose mail program writes down the address it is given."""
@@ -73,25 +81,6 @@ def desktop(folder):
     return env, log
 
 
-def accessible_names(pid):
-    """Names of every accessible object of the program's windows (labels name their text)."""
-    import pyatspi
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == pid:
-            names = []
-
-            def walk(node, depth=0):
-                if node is None or depth > 40:
-                    return
-                if node.name:
-                    names.append(node.name)
-                for child in node:
-                    walk(child, depth + 1)
-            walk(app)
-            return names
-    return []
-
-
 def setUpModule():
     harness.start_accessibility()
 
@@ -101,10 +90,7 @@ class SecondBook(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory(prefix="second-book-")
         env, self.mail_log = desktop(self.folder.name)
         self.proxy = Proxy()
-        proxy = f"http://127.0.0.1:{self.proxy.server_address[1]}/"
-        env.update(http_proxy=proxy, HTTP_PROXY=proxy, no_proxy="", GTK_A11Y="atspi")
-        for name in ("https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
-            env[name] = ""
+        env.update(self.proxy.environment(), GTK_A11Y="atspi")
         self.book = harness.Book(EXECUTABLE, env=env, caption=CAPTION)
 
     def tearDown(self):
@@ -120,7 +106,7 @@ class SecondBook(unittest.TestCase):
         self.assertEqual(name, CAPTION)
         names = []
         self.assertTrue(self.book.wait_until(
-            lambda: names.extend(accessible_names(self.book.process.pid)) or "of the North" in names, 30),
+            lambda: names.extend(accessible.names(self.book.process.pid)) or "of the North" in names, 30),
             names)
         for text in ("The Lantern Atlas", "The Lantern", "Atlas", "of the North", "Maps, tides", "and harbours",
                      "of every coast:", "Harrow Charts", "Online", "- Harbour news", "- Tide tables",
@@ -173,24 +159,11 @@ class WholeBookSearch(unittest.TestCase):
         return self.book.grab().getpixel(point)
 
     def names(self):
-        return accessible_names(self.book.process.pid)
+        return accessible.names(self.book.process.pid)
 
     def roles(self, name):
         """The role names of the program's accessible objects of that name."""
-        import pyatspi
-        found = []
-
-        def walk(node, depth=0):
-            if node is None or depth > 40:
-                return
-            if node.name == name:
-                found.append(node.getRoleName())
-            for child in node:
-                walk(child, depth + 1)
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.book.process.pid:
-                walk(app)
-        return found
+        return accessible.roles(self.book.process.pid, name)
 
     def search(self, words, told):
         """Types the words into the bar in its book mode until the bar tells `told` (the first letter

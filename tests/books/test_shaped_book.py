@@ -48,10 +48,7 @@ class ShapedBook(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory(prefix="shaped-book-")
         env, _ = desktop(self.folder.name)
         self.proxy = Proxy()
-        proxy = f"http://127.0.0.1:{self.proxy.server_address[1]}/"
-        env.update(http_proxy=proxy, HTTP_PROXY=proxy, no_proxy="")
-        for name in ("https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
-            env[name] = ""
+        env.update(self.proxy.environment())
         self.book = harness.Book(EXECUTABLE, env=env, caption=CAPTION)
 
     def tearDown(self):

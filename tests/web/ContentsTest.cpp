@@ -11,8 +11,6 @@
 #include "WebPageFixture.h"
 #include "platform/ResAddress.h"
 
-#include <gdk/x11/gdkx.h>
-
 namespace {
 constexpr WindowFixture::Colour Green{0x28, 0xB4, 0x63}, Purple{0x8E, 0x44, 0xAD}, Orange{0xD3, 0x54, 0x00};
 
@@ -52,20 +50,12 @@ protected:
         useContents(BOOK_SECOND_CONTENTS);
         ExtraDocuments::add(form->browser(), {{"chapter2.html", fileText(BOOK_SECOND_DIR "/chapter2.html")},
                                               {"chapter3.html", fileText(BOOK_SECOND_DIR "/chapter3.html")}});
-        run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
-        ASSERT_TRUE(waitFor([&] { return form->is_active(); }));
+        ASSERT_TRUE(focusWindow());
         click("Label11");
         ASSERT_TRUE(waitForPage("/p0"));
         ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));
     }
 
-    void keys(const std::vector<std::string>& names)
-    {
-        std::vector<std::string> argv = {"xdotool", "key", "--delay", "60"};
-        argv.insert(argv.end(), names.begin(), names.end());
-        run(argv);
-        pump(150);
-    }
     // The row of the entry with this title, from the top of the list.
     int rowOf(const std::string& title)
     {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ErrorPage.h"
+#include "platform/MarkupText.h"
 
 namespace {
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -41,7 +42,7 @@ TEST(ErrorPageTest, TheAddressCannotAddMarkup)
     EXPECT_FALSE(holds(page, "</span><script"));
     EXPECT_FALSE(holds(page, "href=\"http://x.example/?a=1&b="));  // nor break out of the link
     EXPECT_TRUE(holds(page, "?a=1&amp;b=&lt;/span&gt;&lt;script&gt;alert(&#39;x&quot;)&lt;/script&gt;"));
-    EXPECT_EQ(ErrorPage::escape("plain адрес"), "plain адрес");
+    EXPECT_EQ(MarkupText::escape("plain адрес"), "plain адрес");
 }
 
 TEST(ErrorPageTest, EndedProcessMessageTellsTheReaderTheNextCommandWorks)

@@ -7,8 +7,6 @@
 #include "WebPageFixture.h"
 #include "platform/ResAddress.h"
 
-#include <gdk/x11/gdkx.h>
-
 namespace {
 constexpr int Blocks = 60, BlockHeight = 100;
 constexpr WindowFixture::Colour Green{0x28, 0xB4, 0x63}, White{0xFF, 0xFF, 0xFF};
@@ -56,19 +54,12 @@ protected:
         ExtraDocuments::add(form->browser(), {{"HISTORY1", longChapter()}, {"HISTORY2", NextChapter}});
         web().serve(std::string(Site) + "/outside",
                     LoopbackServer::page("<html><body style='margin: 0; background: #FFFFFF'>outside</body></html>"));
-        // Keys go to the window with the input focus; with no window manager, give it.
-        run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
-        ASSERT_TRUE(waitFor([&] { return form->is_active(); }));
+        ASSERT_TRUE(focusWindow());
         form->OpenInReadingView(ResAddress::forRunningExecutable("history1"));
         ASSERT_TRUE(waitForPage("/history1"));
         ASSERT_TRUE(waitFor([&] { return !form->timerEnabled(); }));  // the page at its final width
     }
 
-    void keys(const char* names)
-    {
-        run({"xdotool", "key", "--delay", "60", names});
-        pump(150);
-    }
     bool enabled(const char* action) { return form->actions()->get_action_enabled(action); }
     int scrollY() { return std::stoi(evaluate("String(Math.round(window.scrollY))")); }
 
@@ -110,10 +101,10 @@ TEST_F(HistoryTest, BackAfterAChapterLinkReturnsToTheReadersPlaceAndForwardGoesO
     ASSERT_TRUE(waitFor([&] { return enabled("back"); }));
     EXPECT_FALSE(enabled("forward"));
 
-    keys("alt+Left");
+    keys({"alt+Left"});
     expectBackAt(place);
     ASSERT_TRUE(waitFor([&] { return enabled("forward"); }));
-    keys("alt+Right");
+    keys({"alt+Right"});
     ASSERT_TRUE(waitForPage("/history2"));
     EXPECT_TRUE(shows(Green));
     EXPECT_FALSE(enabled("forward"));
@@ -130,7 +121,7 @@ TEST_F(HistoryTest, BackAfterAChapterLinkReturnsToTheReadersPlaceAndForwardGoesO
     chooseMenuItemAt(probe());
     ASSERT_TRUE(form->coverShown());
     EXPECT_FALSE(enabled("back"));
-    keys("alt+Left");
+    keys({"alt+Left"});
     clickAt(onScreen("Label8"), 8);
     EXPECT_TRUE(form->coverShown());
     pump(200);
@@ -138,7 +129,7 @@ TEST_F(HistoryTest, BackAfterAChapterLinkReturnsToTheReadersPlaceAndForwardGoesO
     click("Label11");
     ASSERT_TRUE(waitForPage("/p0"));  // the back button's press held no click back
     EXPECT_EQ(scrollY(), 0);
-    keys("alt+Left");
+    keys({"alt+Left"});
     ASSERT_TRUE(waitForPage("/history2"));
 }
 
@@ -150,10 +141,10 @@ TEST_F(HistoryTest, BackAfterAnOutsidePageThatReplacedTheBookReturnsToTheBookAtT
     EXPECT_TRUE(shows(White));
     ASSERT_TRUE(waitFor([&] { return enabled("back"); }));
 
-    keys("alt+Left");
+    keys({"alt+Left"});
     expectBackAt(place);
     EXPECT_EQ(evaluate("document.title"), "first");  // the book's document, served again
-    keys("alt+Right");
+    keys({"alt+Right"});
     ASSERT_TRUE(waitForPage("/outside"));
     EXPECT_TRUE(shows(White));
 }
@@ -168,29 +159,29 @@ TEST_F(HistoryTest, BackSpaceDeletesInATextFieldAndGoesBackOnlyWhereNoFieldTakes
     clickAt(inPage("#field"));
     ASSERT_TRUE(waitFor([&] { return evaluate("document.activeElement.id") == "field"; }));
     evaluate("document.getElementById('field').setSelectionRange(3, 3)");
-    keys("BackSpace");
+    keys({"BackSpace"});
     EXPECT_TRUE(waitFor([&] { return evaluate("document.getElementById('field').value") == "ab"; }));
     pump(500);
     EXPECT_NE(pageUrl().find("/history2"), std::string::npos);
 
     // In the find bar's entry, the same.
-    keys("ctrl+f");
+    keys({"ctrl+f"});
     ASSERT_TRUE(form->findBar().isOpen());
     run({"xdotool", "type", "--delay", "80", "xy"});
     ASSERT_TRUE(waitFor([&] { return std::string(form->findBar().entry().get_text()) == "xy"; }));
-    keys("BackSpace");
+    keys({"BackSpace"});
     EXPECT_EQ(std::string(form->findBar().entry().get_text()), "x");
     pump(300);
     EXPECT_NE(pageUrl().find("/history2"), std::string::npos);
-    keys("Escape");
+    keys({"Escape"});
     ASSERT_FALSE(form->findBar().isOpen());
 
     // In the page outside any field (a click on its background): back.
     clickAt(onScreen(form->element("WebBrowser1"), 400, 60));
     ASSERT_TRUE(waitFor([&] { return evaluate("document.activeElement.id") != "field"; }));
-    keys("BackSpace");
+    keys({"BackSpace"});
     expectBackAt(place);
-    keys("shift+BackSpace");
+    keys({"shift+BackSpace"});
     ASSERT_TRUE(waitForPage("/history2"));
 }
 }  // namespace

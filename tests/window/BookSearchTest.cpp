@@ -2,45 +2,14 @@
 // of the documents found, Return to open the first with its match found, highlighted and in
 // view, the page's find carrying on from there, and "Не найдено".
 #include <algorithm>
-#include <cstdio>
 
+#include "KeyboardFixture.h"
 #include "TextIndex.h"
-#include "WindowFixture.h"
-
-#include <gdk/x11/gdkx.h>
 
 namespace {
 
-class BookSearchTest : public WindowFixture {
+class BookSearchTest : public KeyboardFixture {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
-        ASSERT_TRUE(waitFor([&] { return form->is_active(); }));
-        moveTo(onScreen("Panel3", 4, 4));
-        pump(100);
-    }
-
-    void keys(std::initializer_list<const char*> names)
-    {
-        std::vector<std::string> argv = {"xdotool", "key", "--delay", "60"};
-        argv.insert(argv.end(), names.begin(), names.end());
-        run(argv);
-        pump(150);
-    }
-    // As KeyboardTest types: the first remapped letter is now and then lost under load.
-    void typeInFindBar(const std::string& text)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            run({"xdotool", "type", "--delay", "80", text});
-            if (waitFor([&] { return std::string(bar().entry().get_text()) == text; }, 2000)) return;
-            std::fprintf(stderr, "typed \"%s\", the entry holds \"%s\"; typing again\n", text.c_str(),
-                         bar().entry().get_text().c_str());
-            keys({"ctrl+a", "BackSpace"});
-        }
-        FAIL() << "the find bar does not hold " << text;
-    }
     FindBar& bar() { return form->findBar(); }
     double number(const std::string& script) { return std::stod(evaluate(script)); }
 

@@ -6,9 +6,7 @@
 #include <map>
 
 #include "FormLayout.h"
-#include "WindowFixture.h"
-
-#include <gdk/x11/gdkx.h>
+#include "KeyboardFixture.h"
 
 namespace {
 double luminance(const WindowFixture::Colour& c)
@@ -26,22 +24,13 @@ double contrast(const WindowFixture::Colour& a, const WindowFixture::Colour& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-class FocusRingTest : public WindowFixture {
+class FocusRingTest : public KeyboardFixture {
 protected:
     struct Area {
         int width = 0, height = 0;
         std::vector<Colour> pixels;
         const Colour& at(int x, int y) const { return pixels[y * width + x]; }
     };
-
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
-        ASSERT_TRUE(waitFor([&] { return form->is_active(); }));
-        moveTo(onScreen("Panel3", 4, 4));  // no hint or hover look in the pictures
-        pump(100);
-    }
 
     Area area(const char* name)
     {

@@ -4,8 +4,6 @@
 
 #include "WindowFixture.h"
 
-#include <gdk/x11/gdkx.h>
-
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -70,9 +68,7 @@ TEST_F(HintTest, OnceAHintWasShownTheNextOneComesAtOnceUntilThePointerCrossesAnE
 // the next hint waits for a rest again.
 TEST_F(HintTest, AKeyOrARightPressEndsTheHint)
 {
-    // Keys go to the window with the input focus; with no window manager, give it.
-    run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
-    ASSERT_TRUE(waitFor([&] { return form->is_active(); }));
+    ASSERT_TRUE(focusWindow());
     for (const bool rightPress : {false, true}) {
         SCOPED_TRACE(rightPress ? "a right press" : "a key");
         moveTo(onScreen("Image2"));

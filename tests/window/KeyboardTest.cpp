@@ -1,12 +1,10 @@
 // The window without a mouse: Tab through the elements and into the page, Return and Space,
 // the context menu from the keyboard, the shortcuts, find in the page and zoom; and the focus
 // ring, which only the keyboard brings up.
-#include <cstdio>
-
 #include <glibmm/main.h>
 
 #include "FormLayout.h"
-#include "WindowFixture.h"
+#include "KeyboardFixture.h"
 
 #include <gdk/x11/gdkx.h>
 
@@ -19,48 +17,15 @@ Gtk::Window* printDialog()
     return nullptr;
 }
 
-class KeyboardTest : public WindowFixture {
+class KeyboardTest : public KeyboardFixture {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        // Keys go to the window with the input focus; with no window manager, give it.
-        run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
-        ASSERT_TRUE(waitFor([&] { return form->is_active(); }));
-        // The pointer out of the way: hints and hover looks stay out of the pictures.
-        moveTo(onScreen("Panel3", 4, 4));
-        pump(100);
-    }
     void TearDown() override
     {
         for (Gtk::Window* dialog = printDialog(); dialog; dialog = printDialog()) {
             dialog->close();
             pump(100);
         }
-        WindowFixture::TearDown();
-    }
-
-    // Presses keys as xdotool names them ("Tab", "shift+F10", "ctrl+plus"), one after another.
-    void keys(std::initializer_list<const char*> names)
-    {
-        std::vector<std::string> argv = {"xdotool", "key", "--delay", "60"};
-        argv.insert(argv.end(), names.begin(), names.end());
-        run(argv);
-        pump(150);
-    }
-    // Types into the find bar. xdotool types letters beyond the keyboard's own by remapping a
-    // key, and under load the first of them is now and then lost before the remapping is in
-    // place; as a reader would, type the text again then.
-    void typeInFindBar(const std::string& text)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            run({"xdotool", "type", "--delay", "80", text});
-            if (waitFor([&] { return std::string(form->findBar().entry().get_text()) == text; }, 2000)) return;
-            std::fprintf(stderr, "typed \"%s\", the entry holds \"%s\"; typing again\n", text.c_str(),
-                         form->findBar().entry().get_text().c_str());
-            keys({"ctrl+a", "BackSpace"});
-        }
-        FAIL() << "the find bar does not hold " << text;
+        KeyboardFixture::TearDown();
     }
 
     // The name of the element with the keyboard focus: "WebBrowser1" anywhere in the page.

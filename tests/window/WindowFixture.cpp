@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include <glibmm/main.h>
 #include <glibmm/spawn.h>
@@ -136,6 +137,32 @@ void WindowFixture::clickAt(Point p, int button, int repeat)
 }
 
 void WindowFixture::click(const char* element, int button) { clickAt(onScreen(element), button); }
+
+bool WindowFixture::focusWindow()
+{
+    run({"xdotool", "windowfocus", "--sync", std::to_string(gdk_x11_surface_get_xid(form->get_surface()->gobj()))});
+    return waitFor([&] { return form->is_active(); });
+}
+
+void WindowFixture::keys(const std::vector<std::string>& names)
+{
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "60"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    run(argv);
+    pump(150);
+}
+
+void WindowFixture::typeInFindBar(const std::string& text)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run({"xdotool", "type", "--delay", "80", text});
+        if (waitFor([&] { return std::string(form->findBar().entry().get_text()) == text; }, 2000)) return;
+        std::fprintf(stderr, "typed \"%s\", the entry holds \"%s\"; typing again\n", text.c_str(),
+                     form->findBar().entry().get_text().c_str());
+        keys({"ctrl+a", "BackSpace"});
+    }
+    FAIL() << "the find bar does not hold " << text;
+}
 
 void WindowFixture::press(Point p, int button)
 {

@@ -70,6 +70,16 @@ protected:
     void release(int button);
     void moveTo(Point point);
 
+    // Gives the window the input focus, where keys go: with no window manager nothing else
+    // does. Whether the window took it.
+    [[nodiscard]] bool focusWindow();
+    // Presses keys as xdotool names them ("Tab", "shift+F10", "ctrl+plus"), one after another.
+    void keys(const std::vector<std::string>& names);
+    // Types into the find bar. xdotool types letters beyond the keyboard's own by remapping a
+    // key, and under load the first of them is now and then lost before the remapping is in
+    // place; as a reader would, type the text again then.
+    void typeInFindBar(const std::string& text);
+
     // Where a top-level surface's top-left corner is on the screen.
     static Point surfaceOrigin(GdkSurface* surface);
     // Where the open context menu's item is on the screen.

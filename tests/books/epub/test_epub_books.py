@@ -7,6 +7,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gui"))
+import accessible  # noqa: E402
 import harness  # noqa: E402
 import make_epubs  # noqa: E402
 
@@ -18,42 +19,6 @@ COLOURS = {name: colour for name, _, colour in make_epubs.CHAPTERS}
 
 def near(colour, expected, tolerance=6):
     return all(abs(a - b) <= tolerance for a, b in zip(colour[:3], expected))
-
-
-def accessible_names(pid):
-    import pyatspi
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == pid:
-            names = []
-
-            def walk(node, depth=0):
-                if node is None or depth > 40:
-                    return
-                if node.name:
-                    names.append(node.name)
-                for child in node:
-                    walk(child, depth + 1)
-            walk(app)
-            return names
-    return []
-
-
-def contents_list(pid):
-    """The list F9 shows, once it is up: a list named "Содержание"."""
-    import pyatspi
-    desktop = pyatspi.Registry.getDesktop(0)
-    desktop.clear_cache()
-    for app in desktop:
-        if app is not None and app.get_process_id() == pid:
-            stack = [app]
-            while stack:
-                node = stack.pop()
-                if node is None:
-                    continue
-                if node.name == "Содержание" and node.getRoleName() in ("list", "list box"):
-                    return node
-                stack.extend(node)
-    return None
 
 
 def setUpModule():
@@ -91,7 +56,7 @@ class EpubBook:
         self.assertEqual(self.book.xdotool("getwindowname", self.book.window).strip(), self.caption)
         names = []
         self.assertTrue(self.book.wait_until(
-            lambda: names.extend(accessible_names(self.book.process.pid)) or self.cover_lines[-1] in names, 30), names)
+            lambda: names.extend(accessible.names(self.book.process.pid)) or self.cover_lines[-1] in names, 30), names)
         for line in self.cover_lines:
             self.assertIn(line, names)
         # The picture is the publication's cover image, as the report offered.
@@ -110,8 +75,9 @@ class EpubBook:
         self.shows(COLOURS["one"])
         self.key("F9")
         listing = []
-        self.assertTrue(self.book.wait_until(lambda: listing.append(contents_list(self.book.process.pid)) or
-                                             listing[-1] is not None, 30), self.book.standard_error())
+        self.assertTrue(self.book.wait_until(
+            lambda: listing.append(accessible.contents_list(self.book.process.pid)) or listing[-1] is not None, 30),
+            self.book.standard_error())
         items = [item for item in listing[-1] if item is not None]
         # The navigation document's (or toc.ncx's) own entries, not the documents' titles.
         self.assertEqual([item.name for item in items],
