@@ -139,6 +139,15 @@ void StartupRounds::book(const std::string& label, const std::string& path)
     tree.end(keep_);
 }
 
+std::optional<double> StartupRounds::waitForCover(ProcessTree& tree, std::optional<ScreenProbe::Window>& window)
+{
+    return waitUntil(tree, tree.launched(), [&] {
+        if (!window) window = screen_.takeMappedWindow();
+        return window && screen_.grab(offset(CoverSample, window->rect)).count(Slate) == 64 &&
+               screen_.grab(offset(EntryLabel, window->rect)).count(White) >= 20;
+    });
+}
+
 void StartupRounds::earlyClick(const std::string& label, const std::string& path, int delayMs)
 {
     const std::string at = " at " + std::to_string(delayMs) + " ms";
@@ -149,11 +158,7 @@ void StartupRounds::earlyClick(const std::string& label, const std::string& path
     screen_.discardEvents();
     ProcessTree tree({path}, o_.log, probeEnvironment());
     std::optional<ScreenProbe::Window> window;
-    const auto cover = waitUntil(tree, tree.launched(), [&] {
-        if (!window) window = screen_.takeMappedWindow();
-        return window && screen_.grab(offset(CoverSample, window->rect)).count(Slate) == 64 &&
-               screen_.grab(offset(EntryLabel, window->rect)).count(White) >= 20;
-    });
+    const auto cover = waitForCover(tree, window);
     if (!cover) {
         gone.miss(), painted.miss(), launchToPainted.miss(), stall.miss();
         tree.end(keep_);
@@ -194,11 +199,7 @@ void StartupRounds::earlyMenu(const std::string& label, const std::string& path,
     screen_.discardEvents();
     ProcessTree tree({path}, o_.log, probeEnvironment());
     std::optional<ScreenProbe::Window> window;
-    const auto cover = waitUntil(tree, tree.launched(), [&] {
-        if (!window) window = screen_.takeMappedWindow();
-        return window && screen_.grab(offset(CoverSample, window->rect)).count(Slate) == 64 &&
-               screen_.grab(offset(EntryLabel, window->rect)).count(White) >= 20;
-    });
+    const auto cover = waitForCover(tree, window);
     if (!cover) {
         mapped.miss(), shown.miss();
         tree.end(keep_);

@@ -52,6 +52,8 @@ private:
 
     // Polls the condition until it holds; the milliseconds from `from` by then.
     std::optional<double> waitUntil(ProcessTree& tree, Clock::time_point from, const std::function<bool()>& done);
+    // Until the cover with its ">>" is on screen (the window found on the way); ms from launch.
+    std::optional<double> waitForCover(ProcessTree& tree, std::optional<ScreenProbe::Window>& window);
     void snap(const std::string& subject, const std::string& moment, const Rect& area);
     struct MemoryFigures {
         Samples &uss, &pss, &rss, &pssAnon;
