@@ -1,6 +1,7 @@
 #include "PopupMenu.h"
 
 #include <giomm/menu.h>
+#include <glibmm/main.h>
 #include <gtkmm/scrolledwindow.h>
 
 namespace {
@@ -35,10 +36,15 @@ PopupMenu::PopupMenu(const char* itemLabel, std::function<void()> onItem)
     // taller than its item, with an empty band below it.
     if (auto* scrolled = scrolledWindowIn(popover_))
         scrolled->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::NEVER);
+    buttons_ = Gtk::EventControllerLegacy::create();
+    buttons_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    buttons_->signal_event().connect(sigc::mem_fun(*this, &PopupMenu::onEvent), false);
+    popover_.add_controller(buttons_);
 }
 
 PopupMenu::~PopupMenu()
 {
+    reshow_.disconnect();
     if (style_) Gtk::StyleContext::remove_provider_for_display(popover_.get_display(), style_);
     if (anchor_) popover_.unparent();
 }
@@ -64,7 +70,30 @@ void PopupMenu::popupAt(double x, double y)
         popover_.remove_css_class("uncomposited");
     else
         popover_.add_css_class("uncomposited");
+    pressSeen_ = false;
     popover_.popup();
+}
+
+bool PopupMenu::onEvent(const Glib::RefPtr<const Gdk::Event>& event)
+{
+    const auto type = event->get_event_type();
+    if (type == Gdk::Event::Type::BUTTON_PRESS) pressSeen_ = true;
+    // The right press that opened the menu was still held when it came up (a reader holding
+    // the button, or a busy machine): its release comes here. The pointer entered the menu
+    // under that press's grab, so GDK never saw it come in, and the next click on the item
+    // would close the menu as a click outside it. Shown afresh, the menu has the pointer.
+    if (type == Gdk::Event::Type::BUTTON_RELEASE && !pressSeen_ && event->get_button() == GDK_BUTTON_SECONDARY) {
+        pressSeen_ = true;
+        reshow_.disconnect();
+        reshow_ = Glib::signal_idle().connect([this] {
+            if (popover_.get_visible()) {
+                popover_.popdown();
+                popover_.popup();
+            }
+            return false;
+        });
+    }
+    return false;
 }
 
 void PopupMenu::close() { popover_.popdown(); }

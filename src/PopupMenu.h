@@ -2,6 +2,7 @@
 #include <functional>
 
 #include <giomm/simpleactiongroup.h>
+#include <gtkmm/eventcontrollerlegacy.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/popovermenu.h>
 
@@ -19,8 +20,13 @@ public:
     Gtk::Popover& popover() { return popover_; }
 
 private:
+    bool onEvent(const Glib::RefPtr<const Gdk::Event>& event);
+
     Gtk::PopoverMenu popover_;
     Glib::RefPtr<Gio::SimpleActionGroup> actions_;
     Gtk::Widget* anchor_ = nullptr;
     Glib::RefPtr<Gtk::CssProvider> style_;  // how the menu is drawn on a display without a compositor
+    Glib::RefPtr<Gtk::EventControllerLegacy> buttons_;  // the presses and releases the menu gets
+    bool pressSeen_ = false;                            // since it opened
+    sigc::connection reshow_;
 };

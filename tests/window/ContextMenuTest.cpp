@@ -199,6 +199,26 @@ TEST_F(ContextMenuTest, LeftAndMiddlePressesOpenNoMenu)
     EXPECT_EQ(state(), before);
 }
 
+// A reader may hold the right button until the menu is on show, and release it there; the
+// menu then stays open and its item, clicked with either button, still goes back to the cover.
+TEST_F(ContextMenuTest, AMenuThatCameUpUnderAHeldRightButtonStillTakesTheClickOnItsItem)
+{
+    for (const int button : {1, 3}) {
+        SCOPED_TRACE("item clicked with button " + std::to_string(button));
+        enterTheBook();
+        press(onScreen("WebBrowser1"), 3);
+        ASSERT_TRUE(waitFor([&] { return form->popupMenu().open() && menuMapped(); }, 3000));
+        pump(200);
+        release(3);
+        pump(300);
+        ASSERT_TRUE(waitFor([&] { return form->popupMenu().open() && menuMapped(); }, 3000));
+        EXPECT_FALSE(form->coverShown());
+        clickAt(menuItem(), button);
+        EXPECT_TRUE(waitFor([&] { return form->coverShown(); }, 3000));
+        ASSERT_TRUE(waitFor([&] { return !form->popupMenu().open() && !menuMapped(); }, 3000));
+    }
+}
+
 // The menu's item runs its command outside the press's handler: a failure there is not
 // swallowed with the menu's own but reaches the error box.
 TEST_F(ContextMenuTest, AFailureInsideTheMenuCommandReachesTheErrorBox)
