@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -18,6 +19,14 @@ std::string placeOf(const BookDescription& description, const std::string& eleme
 {
     const auto* text = description.textOf(element);
     return text ? description.place(*text) + ": [" + text->group + "] " + text->key : "the layout's own text";
+}
+
+// One message, one write: standard error is unbuffered, and in a parallel build another step's
+// output would otherwise land in the middle of the line.
+void writeLine(std::ostringstream& line)
+{
+    line << '\n';
+    std::cerr << line.str() << std::flush;
 }
 
 }  // namespace
@@ -38,24 +47,26 @@ int main(int argc, char** argv)
             std::map<std::string, std::vector<char32_t>> byPackage;
             for (const char32_t character : text.missing)
                 byPackage[TextFit::debianPackageFor(character)].push_back(character);
-            std::cerr << placeOf(description, text.element) << ": \"" << text.text
-                      << "\" has characters no installed font covers: " << TextFit::named(text.missing);
+            std::ostringstream line;
+            line << placeOf(description, text.element) << ": \"" << text.text
+                 << "\" has characters no installed font covers: " << TextFit::named(text.missing);
             for (const auto& [package, characters] : byPackage)
                 if (!package.empty())
-                    std::cerr << "; on Debian, " << package << " covers " << TextFit::named(characters)
-                              << " (apt install " << package << ")";
+                    line << "; on Debian, " << package << " covers " << TextFit::named(characters) << " (apt install "
+                         << package << ")";
             if (byPackage.contains(""))
-                std::cerr << "; no Debian font package known to the build covers " << TextFit::named(byPackage[""]);
-            std::cerr << "\n";
+                line << "; no Debian font package known to the build covers " << TextFit::named(byPackage[""]);
+            writeLine(line);
         }
         const auto overflows = fit.overflows(FormLayout::Form1, FormLayout::elements());
         for (const auto& overflow : overflows) {
-            std::cerr << placeOf(description, overflow.element) << ": \"" << overflow.text << "\" does not fit element "
-                      << overflow.element << " at 96 dpi:";
-            if (overflow.right) std::cerr << " " << overflow.right << " px too wide";
-            if (overflow.right && overflow.bottom) std::cerr << ",";
-            if (overflow.bottom) std::cerr << " " << overflow.bottom << " px too tall";
-            std::cerr << "\n";
+            std::ostringstream line;
+            line << placeOf(description, overflow.element) << ": \"" << overflow.text << "\" does not fit element "
+                 << overflow.element << " at 96 dpi:";
+            if (overflow.right) line << " " << overflow.right << " px too wide";
+            if (overflow.right && overflow.bottom) line << ",";
+            if (overflow.bottom) line << " " << overflow.bottom << " px too tall";
+            writeLine(line);
         }
         if (!uncovered.empty() || !overflows.empty()) return 1;
         std::ofstream stamp(argv[2]);
