@@ -7,7 +7,7 @@
 #include "TickSchedule.h"
 #include "platform/MainLoopFailure.h"
 
-Timer::Timer(unsigned intervalMs) : interval_(intervalMs) {}
+Timer::Timer(unsigned intervalMs) : interval_(std::int64_t(intervalMs) * 1000) {}
 
 Timer::~Timer() { source_.disconnect(); }
 
@@ -18,7 +18,7 @@ void Timer::setEnabled(bool enabled)
     source_.disconnect();
     if (!enabled) return;
     enabledAt_ = g_get_monotonic_time();
-    arm(enabledAt_ + std::int64_t(interval_) * 1000);
+    arm(enabledAt_ + interval_);
 }
 
 // One source per tick, each set for the next point of the schedule: GLib's periodic source
@@ -38,7 +38,7 @@ void Timer::arm(std::int64_t due)
                 MainLoopFailure::report(std::current_exception());
             }
             if (enabled_ && generation == generation_)
-                arm(TickSchedule::nextDue(enabledAt_, std::int64_t(interval_) * 1000, now));
+                arm(TickSchedule::nextDue(enabledAt_, interval_, now));
             return false;
         },
         wait > 0 ? unsigned((wait + 999) / 1000) : 0u);

@@ -17,7 +17,7 @@ public:
 private:
     void arm(std::int64_t due);
 
-    unsigned interval_;
+    std::int64_t interval_;       // microseconds
     std::int64_t enabledAt_ = 0;  // monotonic microseconds
     bool enabled_ = false;
     unsigned generation_ = 0;  // tells a source that was replaced from the current one
